@@ -1,0 +1,87 @@
+#include "platform/web/controls.h"
+
+#include <nlohmann/json.hpp>
+#include <turbojpeg.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace quindel::web {
+
+namespace {
+
+bool IsPng(const std::vector<unsigned char>& bytes) {
+    static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    return bytes.size() > sizeof signature && std::memcmp(bytes.data(), signature, sizeof signature) == 0;
+}
+
+// Decoding the header is enough to refuse what is no JPEG picture without
+// paying for the whole decompression.
+bool IsJpeg(const std::vector<unsigned char>& bytes) {
+    if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return false;
+    tjhandle handle = tjInitDecompress();
+    if (handle == nullptr) return false;
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    const int rc = tjDecompressHeader3(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), &width,
+                                       &height, &subsampling, &colorspace);
+    tjDestroy(handle);
+    return rc == 0 && width > 0 && height > 0;
+}
+
+const std::vector<unsigned char>& NoBytes() {
+    static const std::vector<unsigned char> none;
+    return none;
+}
+
+}  // namespace
+
+void Image::LoadFromFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("Cannot open file \"" + path + "\". " + std::strerror(errno));
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (IsJpeg(bytes)) {
+        SetPicture(std::move(bytes), "image/jpeg");
+    } else if (IsPng(bytes)) {
+        SetPicture(std::move(bytes), "image/png");
+    } else {
+        throw std::runtime_error("Unsupported picture format in file \"" + path + "\"");
+    }
+}
+
+void Image::LoadJpeg(std::vector<unsigned char> bytes) {
+    if (!IsJpeg(bytes)) throw std::runtime_error("JPEG error #53");
+    SetPicture(std::move(bytes), "image/jpeg");
+}
+
+void Image::SetPicture(std::vector<unsigned char> bytes, std::string mimeType) {
+    picture_ = std::make_shared<const std::vector<unsigned char>>(std::move(bytes));
+    mimeType_ = std::move(mimeType);
+    MarkChanged();
+}
+
+void Image::ClearPicture() {
+    if (!picture_) return;
+    picture_.reset();
+    mimeType_.clear();
+    MarkChanged();
+}
+
+const std::vector<unsigned char>& Image::PictureBytes() const { return picture_ ? *picture_ : NoBytes(); }
+
+void Image::SetStretch(bool stretch) {
+    if (stretch_ == stretch) return;
+    stretch_ = stretch;
+    MarkChanged();
+}
+
+void Image::Describe(nlohmann::json& props) const {
+    Control::Describe(props);
+    props["stretch"] = stretch_;
+    // The renderer replaces this with the address it serves the bytes at.
+    props["picture"] = nullptr;
+}
+
+}  // namespace quindel::web

@@ -1,0 +1,99 @@
+#pragma once
+// What a handler can say to the browser besides changing controls:
+//   ShowMessage  a message box; blocks the handler until the waiter closes it,
+//                while the session's other events go on being handled
+//   Abort        ends the handler quietly (SilentAbort: not logged, not shown)
+//   ReportError  an error box, the handler goes on
+//   EndSession   ends the session as soon as the current event is answered
+// They act on the session whose worker runs the calling thread. A
+// ScopedMessageHandler takes their place on one thread, so C++ tests can run
+// handlers without a browser and see what they showed.
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quindel::web {
+
+// Ends a handler without a word: the dispatcher neither logs nor shows it.
+class SilentAbort : public std::exception {
+public:
+    const char* what() const noexcept override { return "Operation aborted"; }
+};
+
+[[noreturn]] void Abort();
+
+void ShowMessage(const std::string& text);
+void ReportError(const std::string& text);
+// Ends the calling session: its worker, objects and connection go once the
+// current event is answered; the browser is told the session has ended.
+// Does not return: the handler stops here.
+[[noreturn]] void EndSession();
+
+// The receiver of the calls above on one thread (the session worker installs
+// one; so does ScopedMessageHandler).
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    virtual void ShowMessage(const std::string& text) = 0;
+    virtual void ReportError(const std::string& text) = 0;
+    // Records that the session is to end; EndSession() then unwinds the
+    // handler with SessionEnded.
+    virtual void EndSession() = 0;
+};
+
+// Installs sink on the calling thread for the guard's life (the previous one
+// comes back after).
+class ScopedMessageSink {
+public:
+    explicit ScopedMessageSink(MessageSink& sink);
+    ~ScopedMessageSink();
+    ScopedMessageSink(const ScopedMessageSink&) = delete;
+    ScopedMessageSink& operator=(const ScopedMessageSink&) = delete;
+
+private:
+    MessageSink* previous_;
+};
+
+// Thrown by EndSession() to unwind the handler (and every handler waiting
+// under it in a message box); only the session worker catches it.
+class SessionEnded : public std::exception {
+public:
+    const char* what() const noexcept override { return "Session ended"; }
+};
+
+// Records every message and error shown on this thread; each message box is
+// closed at once (after onMessage, when given, has run: a test can change
+// state there as the events handled while a box is open would).
+class ScopedMessageHandler : public MessageSink {
+public:
+    ScopedMessageHandler();
+    explicit ScopedMessageHandler(std::function<void(const std::string&)> onMessage);
+    ~ScopedMessageHandler() override;
+    ScopedMessageHandler(const ScopedMessageHandler&) = delete;
+    ScopedMessageHandler& operator=(const ScopedMessageHandler&) = delete;
+
+    const std::vector<std::string>& Messages() const { return messages_; }
+    const std::vector<std::string>& Errors() const { return errors_; }
+    bool SessionEndRequested() const { return ended_; }
+    void Clear();
+
+    void ShowMessage(const std::string& text) override;
+    void ReportError(const std::string& text) override;
+    void EndSession() override;
+
+private:
+    std::function<void(const std::string&)> onMessage_;
+    std::vector<std::string> messages_;
+    std::vector<std::string> errors_;
+    bool ended_ = false;
+    MessageSink* previous_;
+};
+
+// Runs a handler as the session's dispatcher does: a SilentAbort ends it
+// quietly, any other exception ends it and its text goes to ReportError.
+// Returns true when the handler ran to its end.
+bool RunHandler(const std::function<void()>& handler);
+
+}  // namespace quindel::web

@@ -1,0 +1,87 @@
+#pragma once
+// TMainmForm: the page of every session. A top bar (title and menu icon), a
+// side menu of ten entries, and a body where the eleven screens lie on top
+// of one another, one visible at a time. Its show event starts the session:
+// it points the session's connection at the database named in
+// "ConexaoFirebird.ini", connects, and creates the screens with the login in
+// front. MainmForm() returns the form bound to the calling thread.
+
+#include "platform/web/controls.h"
+
+#include <memory>
+#include <string>
+
+namespace quindel {
+
+class TUniFrameSelecionaMesa;
+class TUniFrameOpcoesMesa;
+class TUniFrameListaCategorias;
+class TUniFrameLogin;
+class TUniFrameGravaPedido;
+class TUniFrameLancarProduto;
+class TUniFrameListaProdutos;
+class TUniFrameConsultaConsumo;
+class TUniFrameMapaMesas;
+class TUniFrameCodigoProduto;
+class TUniFrameCancelaItem;
+
+class TMainmForm : public web::Form {
+public:
+    TMainmForm();
+    ~TMainmForm() override;
+
+    web::ContainerPanel pHeader{this, "pHeader"};
+    web::Label UnimLabelMesa{&pHeader, "UnimLabelMesa"};
+    web::Image UnimImageMenu{&pHeader, "UnimImageMenu"};
+    web::ContainerPanel pBody{this, "pBody"};
+    web::SideMenu UnimMenu1{this, "UnimMenu1"};
+
+    // The screens, created by session start-up and never replaced.
+    std::unique_ptr<TUniFrameSelecionaMesa> FrameSelecionaMesa;
+    std::unique_ptr<TUniFrameOpcoesMesa> FrameOpcoesMesa;
+    std::unique_ptr<TUniFrameListaCategorias> FrameListaCategorias;
+    std::unique_ptr<TUniFrameLogin> FrameLogin;
+    std::unique_ptr<TUniFrameGravaPedido> FrameGravaPedido;
+    std::unique_ptr<TUniFrameLancarProduto> FrameLancarProduto;
+    std::unique_ptr<TUniFrameListaProdutos> FrameListaProdutos;
+    std::unique_ptr<TUniFrameConsultaConsumo> FrameConsultaConsumo;
+    std::unique_ptr<TUniFrameMapaMesas> FrameMapaMesas;
+    std::unique_ptr<TUniFrameCodigoProduto> FrameCodigoProduto;
+    std::unique_ptr<TUniFrameCancelaItem> FrameCancelaItem;
+
+    // Product-entry mode: "1" from the category list, "2" by typed code.
+    std::string StaTipoLancamentoProduto;
+
+    // Session start-up (the form's show event).
+    void UnimFormShow(web::Control& Sender);
+    // Menu icon: opens or closes the side menu.
+    void UnimImageMenuClick(web::Control& Sender);
+    // Side menu entry tapped; Sender is the web::MenuItem.
+    void UnimMenu1Click(web::Control& Sender);
+
+    // Shows `screen` and hides every other screen that exists; the item
+    // cancellation is hidden only when includeCancelaItem is true (the
+    // screens' own actions leave it alone, the side menu hides it).
+    void ShowScreen(web::Frame& screen, bool includeCancelaItem);
+
+private:
+    void CreateScreens();
+};
+
+// The form of the session the calling thread works for. Throws
+// std::logic_error when none is bound.
+TMainmForm& MainmForm();
+
+// Binds a form to the calling thread for the guard's life.
+class ScopedMainmForm {
+public:
+    explicit ScopedMainmForm(TMainmForm& form);
+    ~ScopedMainmForm();
+    ScopedMainmForm(const ScopedMainmForm&) = delete;
+    ScopedMainmForm& operator=(const ScopedMainmForm&) = delete;
+
+private:
+    TMainmForm* previous_;
+};
+
+}  // namespace quindel

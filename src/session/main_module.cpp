@@ -1,0 +1,49 @@
+#include "session/main_module.h"
+
+#include <stdexcept>
+
+namespace quindel {
+
+namespace {
+
+thread_local TUniMainModule* current = nullptr;
+
+// The connection's stored parameters. The driver-registration lines of the
+// original data-access layer are left out: our connection talks to the
+// Firebird client library directly. Session start-up replaces the Database
+// line with the location read from ConexaoFirebird.ini.
+std::vector<std::string> StoredParams() {
+    return {
+        "Database=127.0.0.1:C:\\Borvane\\BD\\BORVANE.fdb",
+        "User_Name=sysdba",
+        "Password=plumbwick",
+        "Role=RoleName",
+        "MaxBlobSize=-1",
+        "LocaleCode=0000",
+        "IsolationLevel=ReadCommitted",
+        "SQLDialect=3",
+        "CommitRetain=False",
+        "WaitOnLocks=True",
+        "TrimChar=False",
+        "BlobSize=-1",
+        "ErrorResourceFile=",
+        "RoleName=RoleName",
+        "ServerCharSet=",
+        "Trim Char=False",
+    };
+}
+
+}  // namespace
+
+TUniMainModule::TUniMainModule() : SQLConectionFirebird(StoredParams()) {}
+
+TUniMainModule& UniMainModule() {
+    if (current == nullptr) throw std::logic_error("UniMainModule: no session module on this thread");
+    return *current;
+}
+
+ScopedMainModule::ScopedMainModule(TUniMainModule& module) : previous_(current) { current = &module; }
+
+ScopedMainModule::~ScopedMainModule() { current = previous_; }
+
+}  // namespace quindel
