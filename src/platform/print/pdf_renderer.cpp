@@ -1,0 +1,111 @@
+#include "platform/print/pdf_renderer.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/print/pagination.h"
+#include "platform/print/print_error.h"
+#include "platform/print/text_engine.h"
+
+namespace quindel::print {
+
+namespace {
+
+constexpr double kLineWidth = 0.75;  // points: one pixel at 96 per inch
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+
+cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+void Check(cairo_status_t status) {
+    if (status != CAIRO_STATUS_SUCCESS) {
+        throw PrintError(std::string("cannot render the report: ") + cairo_status_to_string(status));
+    }
+}
+
+double BandHeight(const TextEngine& text, const Band& band) {
+    double height = band.height;
+    for (const TextBox& box : band.texts) {
+        if (box.stretch) height = std::max(height, box.top + std::max(box.height, text.NeededHeight(box)));
+    }
+    return height;
+}
+
+void DrawLine(cairo_t* cr, LineStyle style, double x, double y, double width) {
+    if (style == LineStyle::None) return;
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 0.0, 0.0, 0.0);
+    cairo_set_line_width(cr, kLineWidth);
+    if (style == LineStyle::Dotted) {
+        const double dash[] = {kLineWidth, 2.0 * kLineWidth};
+        cairo_set_dash(cr, dash, 2, 0.0);
+    }
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x + width, y);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+void DrawBand(cairo_t* cr, const TextEngine& text, const Band& band, double left, double top) {
+    for (const TextBox& box : band.texts) {
+        const double height = box.stretch ? std::max(box.height, text.NeededHeight(box)) : box.height;
+        const double x = left + box.left * kPointsPerMm;
+        const double y = top + box.top * kPointsPerMm;
+        const double width = box.width * kPointsPerMm;
+        text.Draw(cr, box, x, y, height * kPointsPerMm);
+        DrawLine(cr, box.frameTop, x, y, width);
+        DrawLine(cr, box.frameBottom, x, y + height * kPointsPerMm, width);
+    }
+    for (const Rule& rule : band.rules) {
+        DrawLine(cr, rule.style, left + rule.left * kPointsPerMm, top + rule.top * kPointsPerMm,
+                 rule.width * kPointsPerMm);
+    }
+}
+
+}  // namespace
+
+RenderedDocument RenderPdf(const Document& document) {
+    const PageSetup& setup = document.Page();
+    TextEngine text;
+    const std::vector<LaidOutPage> pages =
+        Paginate(document, [&text](const Band& band) { return BandHeight(text, band); });
+
+    RenderedDocument result;
+    const double width = setup.width * kPointsPerMm;
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+        cairo_pdf_surface_create_for_stream(Append, &result.pdf, width, pages.front().height * kPointsPerMm));
+    Check(cairo_surface_status(surface.get()));
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Quindel");
+    if (!document.Title().empty()) {
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, document.Title().c_str());
+    }
+    std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+
+    const double left = setup.marginLeft * kPointsPerMm;
+    for (const LaidOutPage& page : pages) {
+        cairo_pdf_surface_set_size(surface.get(), width, page.height * kPointsPerMm);
+        for (const PlacedBand& placed : page.bands) {
+            DrawBand(cr.get(), text, *placed.band, left, (setup.marginTop + placed.top) * kPointsPerMm);
+        }
+        cairo_show_page(cr.get());
+    }
+    Check(cairo_status(cr.get()));
+    cr.reset();
+    cairo_surface_finish(surface.get());
+    Check(cairo_surface_status(surface.get()));
+    result.pageCount = static_cast<int>(pages.size());
+    return result;
+}
+
+}  // namespace quindel::print
