@@ -1,0 +1,150 @@
+#include "platform/db/connection.h"
+
+#include <ibase.h>
+
+#include "platform/db/error.h"
+#include "platform/db/fb.h"
+#include "platform/db/names.h"
+#include "platform/db/statement.h"
+
+namespace quindel::db {
+
+namespace {
+
+std::string_view NameOf(std::string_view line) { return line.substr(0, line.find('=')); }
+
+// "COMMIT" or "ROLLBACK" as a whole statement, blanks and a final ";" aside.
+std::string TransactionVerb(std::string_view sql) {
+    while (!sql.empty() && static_cast<unsigned char>(sql.front()) <= ' ') sql.remove_prefix(1);
+    while (!sql.empty() && (static_cast<unsigned char>(sql.back()) <= ' ' || sql.back() == ';')) sql.remove_suffix(1);
+    const std::string upper = UpperName(sql);
+    return upper == "COMMIT" || upper == "ROLLBACK" ? upper : std::string();
+}
+
+}  // namespace
+
+Connection::Connection(std::vector<std::string> params) : params_(std::move(params)) {}
+
+Connection::~Connection() {
+    try {
+        Disconnect();
+    } catch (const DbError&) {
+        // The attachment is gone either way; nothing else can be done here.
+    }
+}
+
+std::string Connection::ParamValue(std::string_view name) const {
+    for (const std::string& line : params_)
+        if (line.find('=') != std::string::npos && SameName(NameOf(line), name))
+            return line.substr(line.find('=') + 1);
+    return {};
+}
+
+void Connection::SetDatabase(const std::string& location) {
+    for (std::string& line : params_)
+        if (ContainsName(line, "Database")) {
+            line = "DataBase=" + location;
+            return;
+        }
+    params_.push_back("DataBase=" + location);
+}
+
+void Connection::Connect() {
+    if (Connected()) return;
+    const std::string location = ParamValue("Database");
+    std::string role = ParamValue("RoleName");
+    if (role.empty()) role = ParamValue("Role");
+
+    fb::StatusScope status;
+    Firebird::IXpbBuilder* dpb = nullptr;
+    Firebird::IProvider* provider = fb::Master()->getDispatcher();
+    try {
+        dpb = fb::Util()->getXpbBuilder(status.get(), Firebird::IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(status.get(), isc_dpb_user_name, ParamValue("User_Name").c_str());
+        dpb->insertString(status.get(), isc_dpb_password, ParamValue("Password").c_str());
+        if (!role.empty()) dpb->insertString(status.get(), isc_dpb_sql_role_name, role.c_str());
+        dpb->insertString(status.get(), isc_dpb_lc_ctype, "UTF8");
+        dpb->insertInt(status.get(), isc_dpb_sql_dialect, 3);
+        attachment_ = provider->attachDatabase(status.get(), location.c_str(), dpb->getBufferLength(status.get()),
+                                               dpb->getBuffer(status.get()));
+        dpb->dispose();
+        provider->release();
+    } catch (const Firebird::FbException& e) {
+        if (dpb) dpb->dispose();
+        provider->release();
+        throw fb::ToDbError(e);
+    }
+}
+
+void Connection::Disconnect() {
+    if (!Connected()) return;
+    if (InTransaction()) {
+        try {
+            Rollback();
+        } catch (const DbError&) {
+            // A lost connection cannot roll back; detaching below still frees it.
+        }
+    }
+    fb::StatusScope status;
+    try {
+        attachment_->detach(status.get());
+        attachment_ = nullptr;
+    } catch (const Firebird::FbException& e) {
+        attachment_->release();
+        attachment_ = nullptr;
+        throw fb::ToDbError(e);
+    }
+}
+
+Firebird::IAttachment* Connection::Attachment() const {
+    if (!attachment_) throw DbError("Not connected to a database");
+    return attachment_;
+}
+
+void Connection::StartTransaction() {
+    Firebird::IAttachment* attachment = Attachment();
+    if (InTransaction()) throw DbError("A transaction is already active");
+    transaction_ = fb::StartTransaction(attachment);
+}
+
+void Connection::Commit() {
+    if (!InTransaction()) throw DbError("No transaction is active");
+    fb::StatusScope status;
+    try {
+        transaction_->commit(status.get());
+        transaction_ = nullptr;
+    } catch (const Firebird::FbException& e) {
+        throw fb::ToDbError(e);  // still open: the caller rolls it back
+    }
+}
+
+void Connection::Rollback() {
+    if (!InTransaction()) return;
+    fb::StatusScope status;
+    Firebird::ITransaction* transaction = transaction_;
+    transaction_ = nullptr;
+    try {
+        transaction->rollback(status.get());
+    } catch (const Firebird::FbException& e) {
+        // The server ends the transaction itself when the attachment is lost.
+        transaction->release();
+        throw fb::ToDbError(e);
+    }
+}
+
+std::uint64_t Connection::Execute(const std::string& sql, const std::vector<Value>& params) {
+    const std::string verb = TransactionVerb(sql);
+    if (verb == "COMMIT") {
+        Attachment();
+        if (InTransaction()) Commit();
+        return 0;
+    }
+    if (verb == "ROLLBACK") {
+        Attachment();
+        Rollback();
+        return 0;
+    }
+    return detail::Execute(*this, sql, params);
+}
+
+}  // namespace quindel::db

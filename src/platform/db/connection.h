@@ -1,0 +1,73 @@
+#pragma once
+// Connection: one attachment to a Firebird database through the client
+// library, set up from "Name=Value" parameter lines as the session module
+// stores them. The location has the form "host:/path/file.fdb" (server) or
+// a bare path (embedded engine). Always SQL dialect 3 and UTF8 text.
+//
+// Transactions are read committed, record version, waiting on locks.
+// Between StartTransaction and Commit/Rollback every statement of every
+// DataSet on this connection joins that transaction; outside one, each
+// statement runs in a short transaction of its own that commits at once.
+// A failed statement inside the explicit transaction leaves it open: the
+// caller decides (Rollback).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/value.h"
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+}  // namespace Firebird
+
+namespace quindel::db {
+
+class Connection {
+public:
+    Connection() = default;
+    explicit Connection(std::vector<std::string> params);
+    ~Connection();  // rolls back an open transaction and detaches
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // The parameter lines. Read at Connect(): DataBase (location),
+    // User_Name, Password, RoleName or Role (names without regard to case).
+    std::vector<std::string>& Params() { return params_; }
+    const std::vector<std::string>& Params() const { return params_; }
+    // Value of the first line named `name` (without regard to case), or "".
+    std::string ParamValue(std::string_view name) const;
+    // The first line that contains "Database" anywhere (without regard to
+    // case) becomes "DataBase=" + location; with no such line one is added.
+    void SetDatabase(const std::string& location);
+
+    void Connect();     // no-op when connected
+    void Disconnect();  // no-op when not connected
+    bool Connected() const { return attachment_ != nullptr; }
+
+    void StartTransaction();  // raises DbError when one is open already
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return transaction_ != nullptr; }
+
+    // Runs one statement that returns no rows, with `params` bound to its
+    // "?" markers in order; returns the number of rows it changed. The text
+    // "COMMIT" (or "ROLLBACK") ends the explicit transaction if one is open
+    // and otherwise does nothing, since every statement is committed already.
+    std::uint64_t Execute(const std::string& sql, const std::vector<Value>& params = {});
+
+    // For the statement layer of this library: the attachment, and the
+    // explicit transaction or nullptr.
+    Firebird::IAttachment* Attachment() const;
+    Firebird::ITransaction* ExplicitTransaction() const { return transaction_; }
+
+private:
+    std::vector<std::string> params_;
+    Firebird::IAttachment* attachment_ = nullptr;
+    Firebird::ITransaction* transaction_ = nullptr;
+};
+
+}  // namespace quindel::db

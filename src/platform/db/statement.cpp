@@ -1,0 +1,361 @@
+#include "platform/db/statement.h"
+
+#include <ibase.h>
+
+#include <cstring>
+
+#include "platform/db/error.h"
+
+namespace quindel::db::detail {
+
+namespace {
+
+constexpr unsigned kUtf8 = 4;
+constexpr unsigned kUnicodeFss = 3;
+constexpr unsigned kMaxVarchar = 32765;
+
+unsigned BytesPerChar(unsigned charSet) {
+    return charSet == kUtf8 ? 4 : charSet == kUnicodeFss ? 3 : 1;
+}
+
+template <typename T>
+T Load(const unsigned char* p) {
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+template <typename T>
+void Store(unsigned char* p, T value) {
+    std::memcpy(p, &value, sizeof value);
+}
+
+// At most `count` UTF-8 characters of `text`.
+void CutToCharacters(std::string& text, std::size_t count) {
+    std::size_t i = 0;
+    for (std::size_t seen = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == count) break;
+    }
+    text.resize(i);
+}
+
+std::int64_t PowerOfTen(int exponent) {
+    std::int64_t p = 1;
+    while (exponent-- > 0) p *= 10;
+    return p;
+}
+
+Value Scaled(std::int64_t unscaled, int scale) {
+    if (scale == 0) return unscaled;
+    if (scale >= -4) return Currency::fromRaw(unscaled * PowerOfTen(4 + scale));
+    return static_cast<double>(unscaled) / static_cast<double>(PowerOfTen(-scale));
+}
+
+FieldType TypeOf(unsigned sqlType, int scale, int subType) {
+    switch (sqlType) {
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64:
+            return scale == 0 ? FieldType::Integer : scale >= -4 ? FieldType::Currency : FieldType::Float;
+        case SQL_BOOLEAN:
+        case SQL_NULL: return FieldType::Integer;
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: return FieldType::Float;
+        case SQL_TEXT:
+        case SQL_VARYING: return FieldType::String;
+        case SQL_BLOB: return subType == isc_blob_text ? FieldType::Memo : FieldType::Blob;
+        case SQL_TYPE_DATE: return FieldType::Date;
+        case SQL_TYPE_TIME: return FieldType::Time;
+        case SQL_TIMESTAMP: return FieldType::DateTime;
+    }
+    throw DbError("Unsupported column type " + std::to_string(sqlType));
+}
+
+ISC_QUAD WriteBlob(Work& work, const std::string& bytes) {
+    fb::StatusScope status;
+    ISC_QUAD id{};
+    Firebird::IBlob* blob = work.Attachment()->createBlob(status.get(), work.Transaction(), &id, 0, nullptr);
+    try {
+        constexpr std::size_t segment = 32768;
+        for (std::size_t at = 0; at < bytes.size(); at += segment) {
+            const std::size_t n = std::min(segment, bytes.size() - at);
+            blob->putSegment(status.get(), static_cast<unsigned>(n), bytes.data() + at);
+        }
+        blob->close(status.get());
+    } catch (...) {
+        blob->release();
+        throw;
+    }
+    return id;
+}
+
+}  // namespace
+
+Work::Work(Connection& connection)
+    : attachment_(connection.Attachment()), transaction_(connection.ExplicitTransaction()), own_(false) {
+    if (!transaction_) {
+        transaction_ = fb::StartTransaction(attachment_);
+        own_ = true;
+    }
+}
+
+Work::~Work() {
+    if (!own_ || !transaction_) return;
+    fb::StatusScope status;
+    try {
+        transaction_->rollback(status.get());
+    } catch (const Firebird::FbException&) {
+        transaction_->release();
+    }
+}
+
+void Work::Done() {
+    if (!own_ || !transaction_) return;
+    fb::StatusScope status;
+    try {
+        transaction_->commit(status.get());
+        transaction_ = nullptr;
+    } catch (const Firebird::FbException& e) {
+        throw fb::ToDbError(e);
+    }
+}
+
+InputMessage::InputMessage(Work& work, Firebird::IStatement* statement, const std::vector<Value>& values) {
+    fb::StatusScope status;
+    Firebird::IMessageMetadata* expected = statement->getInputMetadata(status.get());
+    Firebird::IMetadataBuilder* builder = nullptr;
+    try {
+        const unsigned count = expected->getCount(status.get());
+        if (count != values.size())
+            throw DbError("The statement has " + std::to_string(count) + " parameters; " +
+                          std::to_string(values.size()) + " values were given");
+        builder = expected->getBuilder(status.get());
+        std::vector<bool> asBlob(count);
+        for (unsigned i = 0; i < count; ++i) {
+            const Value& v = values[i];
+            const unsigned wanted = expected->getType(status.get(), i);
+            auto set = [&](unsigned type, unsigned length, int scale) {
+                builder->setType(status.get(), i, type);
+                builder->setSubType(status.get(), i, 0);
+                builder->setLength(status.get(), i, length);
+                builder->setScale(status.get(), i, scale);
+            };
+            if (IsNull(v)) continue;  // the type the server expects, flagged NULL below
+            if (auto s = std::get_if<std::string>(&v)) {
+                if (wanted == SQL_BLOB) {
+                    asBlob[i] = true;
+                    continue;
+                }
+                if (s->size() > kMaxVarchar)
+                    throw DbError("A text of " + std::to_string(s->size()) +
+                                  " bytes is too long for a parameter that is not a blob");
+                set(SQL_VARYING, static_cast<unsigned>(std::max<std::size_t>(s->size(), 1)), 0);
+                builder->setCharSet(status.get(), i, kUtf8);
+            } else if (std::holds_alternative<std::int64_t>(v)) {
+                set(SQL_INT64, 8, 0);
+            } else if (std::holds_alternative<double>(v)) {
+                set(SQL_DOUBLE, 8, 0);
+            } else if (std::holds_alternative<Currency>(v)) {
+                set(SQL_INT64, 8, -4);
+            } else if (wanted == SQL_TYPE_DATE || wanted == SQL_TYPE_TIME) {
+                set(wanted, 4, 0);
+            } else {
+                set(SQL_TIMESTAMP, 8, 0);
+            }
+        }
+        metadata_ = builder->getMetadata(status.get());
+        builder->release();
+        builder = nullptr;
+        expected->release();
+        expected = nullptr;
+
+        buffer_.assign(metadata_->getMessageLength(status.get()), 0);
+        Firebird::IUtil* util = fb::Util();
+        for (unsigned i = 0; i < count; ++i) {
+            const Value& v = values[i];
+            unsigned char* data = buffer_.data() + metadata_->getOffset(status.get(), i);
+            Store<short>(buffer_.data() + metadata_->getNullOffset(status.get(), i), IsNull(v) ? -1 : 0);
+            if (IsNull(v)) continue;
+            if (auto s = std::get_if<std::string>(&v)) {
+                if (asBlob[i]) {
+                    Store(data, WriteBlob(work, *s));
+                } else {
+                    Store(data, static_cast<ISC_USHORT>(s->size()));
+                    std::memcpy(data + sizeof(ISC_USHORT), s->data(), s->size());
+                }
+            } else if (auto n = std::get_if<std::int64_t>(&v)) {
+                Store(data, static_cast<ISC_INT64>(*n));
+            } else if (auto d = std::get_if<double>(&v)) {
+                Store(data, *d);
+            } else if (auto c = std::get_if<Currency>(&v)) {
+                Store(data, static_cast<ISC_INT64>(c->raw()));
+            } else {
+                const DateTime& t = std::get<DateTime>(v);
+                const ISC_DATE date = util->encodeDate(static_cast<unsigned>(t.year), static_cast<unsigned>(t.month),
+                                                       static_cast<unsigned>(t.day));
+                const ISC_TIME time = util->encodeTime(static_cast<unsigned>(t.hour), static_cast<unsigned>(t.minute),
+                                                       static_cast<unsigned>(t.second),
+                                                       static_cast<unsigned>(t.fraction));
+                const unsigned type = metadata_->getType(status.get(), i);
+                if (type == SQL_TYPE_DATE)
+                    Store(data, date);
+                else if (type == SQL_TYPE_TIME)
+                    Store(data, time);
+                else
+                    Store(data, ISC_TIMESTAMP{date, time});
+            }
+        }
+    } catch (const Firebird::FbException& e) {
+        if (builder) builder->release();
+        if (expected) expected->release();
+        if (metadata_) metadata_->release();
+        throw fb::ToDbError(e);
+    } catch (...) {
+        if (builder) builder->release();
+        if (expected) expected->release();
+        if (metadata_) metadata_->release();
+        throw;
+    }
+}
+
+InputMessage::~InputMessage() {
+    if (metadata_) metadata_->release();
+}
+
+std::vector<ColumnLayout> DescribeColumns(Firebird::IMessageMetadata* metadata) {
+    fb::StatusScope status;
+    auto* st = status.get();
+    std::vector<ColumnLayout> columns;
+    const unsigned count = metadata->getCount(st);
+    columns.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+        ColumnLayout c;
+        c.alias = metadata->getAlias(st, i);
+        c.relation = metadata->getRelation(st, i);
+        c.source = metadata->getField(st, i);
+        c.sqlType = metadata->getType(st, i);
+        c.scale = metadata->getScale(st, i);
+        c.length = metadata->getLength(st, i);
+        c.offset = metadata->getOffset(st, i);
+        c.nullOffset = metadata->getNullOffset(st, i);
+        const bool text = c.sqlType == SQL_TEXT || c.sqlType == SQL_VARYING;
+        c.bytesPerChar = text ? BytesPerChar(metadata->getCharSet(st, i)) : 1;
+        c.type = TypeOf(c.sqlType, c.scale, metadata->getSubType(st, i));
+        c.size = text ? static_cast<int>(c.length / c.bytesPerChar) : 0;
+        columns.push_back(std::move(c));
+    }
+    return columns;
+}
+
+Value DecodeColumn(const ColumnLayout& c, const unsigned char* message, Work& work) {
+    if (Load<short>(message + c.nullOffset) != 0) return Value{};
+    const unsigned char* data = message + c.offset;
+    switch (c.sqlType) {
+        case SQL_SHORT: return Scaled(Load<ISC_SHORT>(data), c.scale);
+        case SQL_LONG: return Scaled(Load<ISC_LONG>(data), c.scale);
+        case SQL_INT64: return Scaled(Load<ISC_INT64>(data), c.scale);
+        case SQL_BOOLEAN: return std::int64_t{Load<FB_BOOLEAN>(data) ? 1 : 0};
+        case SQL_FLOAT: return static_cast<double>(Load<float>(data));
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: return Load<double>(data);
+        case SQL_TEXT: {
+            std::string text(reinterpret_cast<const char*>(data), c.length);
+            // Multi-byte text comes padded to its byte length: keep the
+            // declared number of characters, blanks included.
+            if (c.bytesPerChar > 1) CutToCharacters(text, static_cast<std::size_t>(c.size));
+            return text;
+        }
+        case SQL_VARYING:
+            return std::string(reinterpret_cast<const char*>(data) + sizeof(ISC_USHORT), Load<ISC_USHORT>(data));
+        case SQL_BLOB: return ReadBlob(work, Load<ISC_QUAD>(data));
+        case SQL_TYPE_DATE: {
+            unsigned y, m, d;
+            fb::Util()->decodeDate(Load<ISC_DATE>(data), &y, &m, &d);
+            return DateTime{static_cast<int>(y), static_cast<int>(m), static_cast<int>(d), 0, 0, 0, 0};
+        }
+        case SQL_TYPE_TIME: {
+            unsigned h, mi, s, f;
+            fb::Util()->decodeTime(Load<ISC_TIME>(data), &h, &mi, &s, &f);
+            return DateTime{1899, 12, 30, static_cast<int>(h), static_cast<int>(mi), static_cast<int>(s),
+                            static_cast<int>(f)};
+        }
+        case SQL_TIMESTAMP: {
+            const auto ts = Load<ISC_TIMESTAMP>(data);
+            unsigned y, m, d, h, mi, s, f;
+            fb::Util()->decodeDate(ts.timestamp_date, &y, &m, &d);
+            fb::Util()->decodeTime(ts.timestamp_time, &h, &mi, &s, &f);
+            return DateTime{static_cast<int>(y), static_cast<int>(m), static_cast<int>(d), static_cast<int>(h),
+                            static_cast<int>(mi), static_cast<int>(s), static_cast<int>(f)};
+        }
+        default: return Value{};  // SQL_NULL
+    }
+}
+
+std::string ReadBlob(Work& work, ISC_QUAD id) {
+    fb::StatusScope status;
+    Firebird::IBlob* blob = work.Attachment()->openBlob(status.get(), work.Transaction(), &id, 0, nullptr);
+    std::string bytes;
+    try {
+        char buffer[32768];
+        for (;;) {
+            unsigned got = 0;
+            const int result = blob->getSegment(status.get(), sizeof buffer, buffer, &got);
+            if (result == Firebird::IStatus::RESULT_NO_DATA) break;
+            bytes.append(buffer, got);
+        }
+        blob->close(status.get());
+    } catch (...) {
+        blob->release();
+        throw;
+    }
+    return bytes;
+}
+
+std::uint64_t Execute(Connection& connection, const std::string& sql, const std::vector<Value>& params) {
+    Work work(connection);
+    const std::uint64_t changed = Execute(work, sql, params);
+    work.Done();
+    return changed;
+}
+
+std::uint64_t Execute(Work& work, const std::string& sql, const std::vector<Value>& params) {
+    fb::StatusScope status;
+    Firebird::IStatement* statement = nullptr;
+    Firebird::IMessageMetadata* output = nullptr;
+    try {
+        statement = work.Attachment()->prepare(status.get(), work.Transaction(), 0, sql.c_str(), 3,
+                                               Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        InputMessage input(work, statement, params);
+        std::uint64_t changed = 0;
+        const unsigned type = statement->getType(status.get());
+        if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
+            Firebird::IResultSet* rows = statement->openCursor(status.get(), work.Transaction(), input.Metadata(),
+                                                               input.Buffer(), nullptr, 0);
+            rows->close(status.get());
+        } else {
+            // EXECUTE PROCEDURE and RETURNING give one row; it is read and dropped.
+            output = statement->getOutputMetadata(status.get());
+            std::vector<unsigned char> row(output->getMessageLength(status.get()));
+            const bool returns = output->getCount(status.get()) > 0;
+            statement->execute(status.get(), work.Transaction(), input.Metadata(), input.Buffer(),
+                               returns ? output : nullptr, returns ? row.data() : nullptr);
+            changed = statement->getAffectedRecords(status.get());
+            output->release();
+            output = nullptr;
+        }
+        statement->free(status.get());
+        statement = nullptr;
+        return changed;
+    } catch (const Firebird::FbException& e) {
+        if (output) output->release();
+        if (statement) statement->release();
+        throw fb::ToDbError(e);
+    } catch (...) {
+        if (output) output->release();
+        if (statement) statement->release();
+        throw;
+    }
+}
+
+}  // namespace quindel::db::detail
