@@ -38,7 +38,6 @@ Firebird::ITransaction* StartTransaction(Firebird::IAttachment* attachment) {
     StatusScope status;
     Firebird::IXpbBuilder* tpb = Util()->getXpbBuilder(status.get(), Firebird::IXpbBuilder::TPB, nullptr, 0);
     try {
-        tpb->insertTag(status.get(), isc_tpb_version3);
         tpb->insertTag(status.get(), isc_tpb_write);
         tpb->insertTag(status.get(), isc_tpb_read_committed);
         tpb->insertTag(status.get(), isc_tpb_rec_version);

@@ -1,0 +1,44 @@
+#pragma once
+// TestDatabase: a fresh database file on the test server for one test,
+// dropped again at the end.
+//   quindel::test::TestDatabase db(quindel::test::kDemoScripts);
+//   auto connection = db.Connect();
+// The file is 127.0.0.1:/var/tmp/quindel-tests/<unique>.fdb (the folder can
+// be changed with QUINDEL_TEST_DB_DIR), user SYSDBA, page size 8192, UTF8.
+// Scripts run in order through isql-fb, as scripts/demo-db runs them.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/connection.h"
+
+namespace quindel::test {
+
+// The demo back-office schema and data, relative to the repository root.
+inline const std::vector<std::string> kDemoScripts = {"demo/schema.sql", "demo/data.sql"};
+
+class TestDatabase {
+public:
+    // `scripts`: SQL files, absolute or relative to the repository root.
+    // Raises std::runtime_error with isql's output when a step fails.
+    explicit TestDatabase(const std::vector<std::string>& scripts = {});
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    // "127.0.0.1:/var/tmp/quindel-tests/<unique>.fdb"
+    const std::string& Location() const { return location_; }
+    // Connection parameter lines for this database, as the session module
+    // keeps them ("DataBase=...", "User_Name=sysdba", "Password=...", ...).
+    std::vector<std::string> Params() const;
+    // A connection on Params(), connected.
+    std::unique_ptr<db::Connection> Connect() const;
+
+    void RunScript(const std::string& script) const;
+
+private:
+    std::string location_;
+};
+
+}  // namespace quindel::test
