@@ -77,6 +77,9 @@ public:
     // Takes a value the browser sent for an input; false when the value does
     // not fit this control (then nothing changes).
     virtual bool ApplyInput(const nlohmann::json& value);
+    // The property an input's value lands in ("text", "value", ...), or null
+    // for controls that take no input.
+    virtual const char* InputProperty() const { return nullptr; }
     bool Changed() const { return changed_; }
     void ClearChanged() { changed_ = false; }
 

@@ -95,10 +95,10 @@ bool NumberEdit::ApplyInput(const nlohmann::json& value) {
     } else {
         return false;
     }
-    const double clamped = Clamp(typed);
-    // A clamped value differs from what the browser shows: send it back.
-    if (clamped != typed) MarkChanged();
-    value_ = clamped;
+    // A clamped value differs from what the browser shows: the renderer
+    // sends it back, since it compares with what the browser sent.
+    value_ = Clamp(typed);
+    MarkChanged();
     return true;
 }
 

@@ -39,6 +39,7 @@ public:
     void SetPasswordChar(std::string passwordChar);
     void Describe(nlohmann::json& props) const override;
     bool ApplyInput(const nlohmann::json& value) override;
+    const char* InputProperty() const override { return "text"; }
 
 private:
     std::string text_;
@@ -60,6 +61,7 @@ public:
     void SetMaxValue(double max);
     void Describe(nlohmann::json& props) const override;
     bool ApplyInput(const nlohmann::json& value) override;
+    const char* InputProperty() const override { return "value"; }
 
 private:
     double Clamp(double value) const;
@@ -83,6 +85,7 @@ public:
     std::string Text() const;
     void Describe(nlohmann::json& props) const override;
     bool ApplyInput(const nlohmann::json& value) override;
+    const char* InputProperty() const override { return "itemIndex"; }
 
 private:
     std::vector<std::string> items_;
@@ -111,6 +114,7 @@ public:
     void SetText(std::string text);
     void Describe(nlohmann::json& props) const override;
     bool ApplyInput(const nlohmann::json& value) override;
+    const char* InputProperty() const override { return "text"; }
 
 private:
     std::string text_;

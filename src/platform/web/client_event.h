@@ -1,0 +1,28 @@
+#pragma once
+// One event as the browser runtime sends it (a JSON object):
+//   {"seq": 7, "type": "click", "target": 42, "values": {"41": "text"}}
+// seq numbers the session's events from 1; type is "init" (page shown),
+// "click", "change" or "close" (a message box closed: "message": id);
+// values carries the current values of the inputs the waiter changed.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace quindel::web::detail {
+
+struct ClientEvent {
+    enum class Type { Init, Click, Change, Close };
+    std::uint64_t seq = 0;
+    Type type = Type::Init;
+    std::uint64_t target = 0;
+    std::int64_t message = 0;
+    nlohmann::json values = nlohmann::json::object();  // control id (decimal text) -> value
+};
+
+// Parses and checks an event body; nullopt when it is malformed.
+std::optional<ClientEvent> ParseClientEvent(std::string_view body);
+
+}  // namespace quindel::web::detail

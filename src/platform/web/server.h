@@ -1,0 +1,83 @@
+#pragma once
+// The web server: HTTP on Boost.Beast, browser sessions, the page and the
+// browser runtime. Each session gets its own worker thread, on which the
+// application's objects for that session are created, used and destroyed;
+// the HTTP threads only hand events to a session's queue and write the
+// answers the worker completes.
+//
+//   Server server(settings, [] { return std::make_unique<MyApp>(); });
+//   server.Start();          // listens; settings.port 0 picks a free port
+//   server.Port();
+//   server.Stop();           // ends every session, stops listening
+
+#include "platform/web/controls.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quindel::web {
+
+struct FaviconImage {
+    int size = 0;                     // pixels square
+    std::vector<unsigned char> png;   // PNG bytes
+};
+
+struct ServerSettings {
+    std::string title = "Quindel";
+    std::string address = "0.0.0.0";
+    std::uint16_t port = 8077;
+    // A session without requests for this long ends.
+    std::chrono::milliseconds sessionTimeout{300000};
+    // How long the browser waits for one event's answer before it retries.
+    std::chrono::milliseconds ajaxTimeout{180000};
+    std::string customCss;
+    std::vector<FaviconImage> favicon;
+    std::string connectionErrorMessage = "Connection Error";
+    std::string connectionRetryMessage = "Retrying...";
+    int ioThreads = 4;
+    std::size_t maxRequestBodyBytes = 256 * 1024;
+};
+
+// Everything one browser session owns. Created by the factory on the
+// session's worker thread and destroyed there when the session ends.
+class SessionApplication {
+public:
+    virtual ~SessionApplication() = default;
+    // The page of the session; its OnShow runs when the browser first shows it.
+    virtual Form& MainForm() = 0;
+};
+
+using ApplicationFactory = std::function<std::unique_ptr<SessionApplication>()>;
+
+class Server {
+public:
+    Server(ServerSettings settings, ApplicationFactory factory);
+    ~Server();  // Stop()
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Binds and starts serving on the I/O threads; throws when the address
+    // cannot be bound.
+    void Start();
+    // Ends every session, waiting a bounded time for their workers, and
+    // stops the I/O threads. Idempotent.
+    void Stop();
+    // Blocks until Stop() is called from elsewhere.
+    void Wait();
+    std::uint16_t Port() const;
+    std::size_t SessionCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Takes the port from a "/port=NNNN" argument (a slash, the name, an equals
+// sign, the value; the name without regard to case); otherwise fallback.
+std::uint16_t PortFromCommandLine(int argc, const char* const argv[], std::uint16_t fallback);
+
+}  // namespace quindel::web

@@ -1,0 +1,237 @@
+#include "platform/web/session.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <thread>
+#include <utility>
+
+namespace quindel::web::detail {
+
+namespace {
+
+const char* const kRestart = R"({"restart":true})";
+
+}  // namespace
+
+Session::Session(std::string id, ApplicationFactory factory, std::function<void(const std::string&)> onEnded)
+    : id_(std::move(id)), factory_(std::move(factory)), onEnded_(std::move(onEnded)), lastRequest_(Clock::now()) {}
+
+Session::~Session() = default;
+
+void Session::Start() {
+    std::thread([self = shared_from_this()] { self->WorkerMain(); }).detach();
+}
+
+void Session::Touch() {
+    std::lock_guard lock(mutex_);
+    lastRequest_ = Clock::now();
+}
+
+bool Session::IdleFor(Clock::duration timeout, Clock::time_point now) const {
+    std::lock_guard lock(mutex_);
+    return answered_ && now - lastRequest_ >= timeout;
+}
+
+void Session::End() {
+    {
+        std::lock_guard lock(mutex_);
+        ending_ = true;
+    }
+    wake_.notify_all();
+}
+
+void Session::Submit(ClientEvent event, Completion done) {
+    std::optional<Reply> immediate;
+    Completion superseded;
+    {
+        std::lock_guard lock(mutex_);
+        lastRequest_ = Clock::now();
+        if (ending_) {
+            immediate = Reply::Json(kRestart);
+        } else if (event.seq == lastSeq_ && answered_) {
+            // A retry after a lost answer: the same answer, no second run.
+            immediate = Reply::Json(keptAnswer_);
+        } else if (event.seq == lastSeq_) {
+            // A retry while the worker still works on it: this connection
+            // now waits for the answer instead of the abandoned one.
+            superseded = std::exchange(completion_, std::move(done));
+        } else if (event.seq == lastSeq_ + 1 && answered_) {
+            lastSeq_ = event.seq;
+            answered_ = false;
+            completion_ = std::move(done);
+            queue_.push_back(std::move(event));
+        } else {
+            immediate = Reply::Json(R"({"error":"event out of sequence"})", 409);
+        }
+    }
+    if (superseded) superseded(Reply::Json(R"({"error":"superseded by a retry"})", 409));
+    if (immediate) {
+        done(std::move(*immediate));
+    } else {
+        wake_.notify_one();
+    }
+}
+
+void Session::WorkerMain() {
+    ScopedMessageSink sink(*this);
+    try {
+        try {
+            app_ = factory_();
+        } catch (const SessionEnded&) {
+            throw;
+        } catch (const std::exception& e) {
+            spdlog::error("{}", e.what());
+            pendingErrors_.push_back(e.what());
+        }
+        RunLoop([] { return false; });
+    } catch (const SessionEnded&) {
+        // Unwound through every handler waiting in a message box.
+    }
+    Flush(/*ended=*/true);
+    FailPending(Reply::Json(kRestart));
+    app_.reset();
+    onEnded_(id_);
+}
+
+void Session::RunLoop(const std::function<bool()>& done) {
+    while (!done()) Handle(Pop());
+}
+
+ClientEvent Session::Pop() {
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [this] { return ending_ || !queue_.empty(); });
+    if (ending_) throw SessionEnded();
+    ClientEvent event = std::move(queue_.front());
+    queue_.pop_front();
+    return event;
+}
+
+Control* Session::FindShown(std::uint64_t id) {
+    if (!app_) return nullptr;
+    // Only what the browser can see can be tapped: a forged id of a hidden
+    // control runs nothing.
+    std::function<Control*(Control&)> find = [&](Control& node) -> Control* {
+        if (!node.Visible()) return nullptr;
+        if (node.Id() == id) return &node;
+        for (Control* child : node.Children()) {
+            if (Control* found = find(*child)) return found;
+        }
+        return nullptr;
+    };
+    return find(app_->MainForm());
+}
+
+void Session::ApplyValues(const nlohmann::json& values) {
+    if (!app_ || values.empty()) return;
+    std::function<void(Control&)> apply = [&](Control& node) {
+        if (node.InputProperty() != nullptr) {
+            const auto value = values.find(std::to_string(node.Id()));
+            if (value != values.end() && node.ApplyInput(*value)) renderer_.AcknowledgeInput(node, *value);
+        }
+        for (Control* child : node.Children()) apply(*child);
+    };
+    apply(app_->MainForm());
+}
+
+void Session::Handle(const ClientEvent& event) {
+    current_ = event.seq;
+    ApplyValues(event.values);
+    switch (event.type) {
+    case ClientEvent::Type::Init:
+        renderer_.Reset();
+        if (app_ && !shown_) {
+            shown_ = true;
+            Form& form = app_->MainForm();
+            RunHandler([&form] {
+                if (form.OnShow) form.OnShow(form);
+            });
+        }
+        break;
+    case ClientEvent::Type::Click:
+        if (Control* target = FindShown(event.target)) RunHandler([target] { target->Click(); });
+        break;
+    case ClientEvent::Type::Change:
+        if (Control* target = FindShown(event.target)) RunHandler([target] { target->Change(); });
+        break;
+    case ClientEvent::Type::Close:
+        if (!openMessages_.empty() && openMessages_.back() == event.message) {
+            // The handler waiting on this box resumes; what it does next is
+            // the answer to this event.
+            openMessages_.pop_back();
+            return;
+        }
+        openMessages_.erase(std::remove(openMessages_.begin(), openMessages_.end(), event.message),
+                            openMessages_.end());
+        break;
+    }
+    Flush();
+}
+
+void Session::Flush(bool ended) {
+    if (!current_) return;
+    nlohmann::json answer = {{"seq", *current_}};
+    if (app_) {
+        Form& form = app_->MainForm();
+        nlohmann::json render = renderer_.Render(form);
+        answer["reset"] = render["reset"];
+        answer["ops"] = std::move(render["ops"]);
+        if (Control* focus = form.FocusRequest()) {
+            answer["focus"] = focus->Id();
+            form.ClearFocusRequest();
+        }
+    }
+    auto messages = nlohmann::json::array();
+    for (const Message& m : pendingMessages_) messages.push_back({{"id", m.id}, {"text", m.text}});
+    answer["messages"] = std::move(messages);
+    answer["errors"] = pendingErrors_;
+    if (ended) answer["ended"] = true;
+    pendingMessages_.clear();
+    pendingErrors_.clear();
+    const std::uint64_t seq = *current_;
+    current_.reset();
+    Answer(seq, answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+void Session::Answer(std::uint64_t seq, std::string body) {
+    Completion done;
+    {
+        std::lock_guard lock(mutex_);
+        if (seq != lastSeq_) return;
+        keptAnswer_ = body;
+        answered_ = true;
+        done = std::move(completion_);
+        completion_ = nullptr;
+    }
+    if (done) done(Reply::Json(std::move(body)));
+}
+
+void Session::FailPending(const Reply& reply) {
+    Completion done;
+    {
+        std::lock_guard lock(mutex_);
+        ending_ = true;
+        answered_ = true;
+        done = std::move(completion_);
+        completion_ = nullptr;
+        queue_.clear();
+    }
+    if (done) done(reply);
+}
+
+void Session::ShowMessage(const std::string& text) {
+    const std::int64_t id = ++lastMessageId_;
+    pendingMessages_.push_back({id, text});
+    openMessages_.push_back(id);
+    Flush();
+    RunLoop([this, id] { return std::find(openMessages_.begin(), openMessages_.end(), id) == openMessages_.end(); });
+}
+
+void Session::ReportError(const std::string& text) { pendingErrors_.push_back(text); }
+
+void Session::EndSession() {
+    std::lock_guard lock(mutex_);
+    ending_ = true;
+}
+
+}  // namespace quindel::web::detail

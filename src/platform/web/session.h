@@ -1,0 +1,103 @@
+#pragma once
+// One browser session: its worker thread, event queue and answers.
+//
+// The HTTP threads call Submit(), which never waits on the worker: a new
+// event joins the queue with its completion, a retried event number gets the
+// kept answer (or takes over the wait for the one still being worked on).
+// The worker creates the session's application, runs handlers one at a time,
+// and answers each event with the changes of the control tree. A message box
+// answers the current event at once and the worker handles the session's
+// further events in a nested loop until the box is closed; the closing
+// event is answered with what the handler does after it.
+
+#include "platform/web/blob_store.h"
+#include "platform/web/client_event.h"
+#include "platform/web/messages.h"
+#include "platform/web/renderer.h"
+#include "platform/web/reply.h"
+#include "platform/web/server.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quindel::web::detail {
+
+class Session : public std::enable_shared_from_this<Session>, private MessageSink {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // onEnded runs on the worker once the session's objects are gone.
+    Session(std::string id, ApplicationFactory factory, std::function<void(const std::string& id)> onEnded);
+    ~Session() override;
+
+    const std::string& Id() const { return id_; }
+    // Starts the worker thread.
+    void Start();
+    // From any thread: queue an event (or answer a retry). Never blocks on
+    // the worker.
+    void Submit(ClientEvent event, Completion done);
+    // From any thread: ask the session to end; its worker unwinds.
+    void End();
+    // True when no request came for `timeout` and no event is being worked on.
+    bool IdleFor(Clock::duration timeout, Clock::time_point now) const;
+    // Marks a request of this session (keeps it alive).
+    void Touch();
+    std::optional<BlobStore::Blob> FindBlob(const std::string& key) const { return blobs_.Find(key); }
+
+private:
+    struct Message {
+        std::int64_t id;
+        std::string text;
+    };
+
+    void WorkerMain();
+    void RunLoop(const std::function<bool()>& done);
+    ClientEvent Pop();
+    void Handle(const ClientEvent& event);
+    void ApplyValues(const nlohmann::json& values);
+    Control* FindShown(std::uint64_t id);
+    void Flush(bool ended = false);
+    void Answer(std::uint64_t seq, std::string body);
+    void FailPending(const Reply& reply);
+
+    // MessageSink, on the worker.
+    void ShowMessage(const std::string& text) override;
+    void ReportError(const std::string& text) override;
+    void EndSession() override;
+
+    const std::string id_;
+    ApplicationFactory factory_;
+    std::function<void(const std::string&)> onEnded_;
+
+    // Shared with the HTTP threads, under mutex_.
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<ClientEvent> queue_;
+    bool ending_ = false;
+    std::uint64_t lastSeq_ = 0;
+    bool answered_ = true;
+    std::string keptAnswer_;
+    Completion completion_;
+    Clock::time_point lastRequest_;
+
+    // Worker only.
+    BlobStore blobs_;
+    Renderer renderer_{blobs_};
+    std::unique_ptr<SessionApplication> app_;
+    bool shown_ = false;
+    std::optional<std::uint64_t> current_;  // event waiting for its answer
+    std::vector<Message> pendingMessages_;
+    std::vector<std::string> pendingErrors_;
+    std::vector<std::int64_t> openMessages_;  // boxes shown and not closed, oldest first
+    std::int64_t lastMessageId_ = 0;
+};
+
+}  // namespace quindel::web::detail
