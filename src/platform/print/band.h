@@ -25,8 +25,8 @@ struct TextBox {
     double top = 0.0;
     double width = 0.0;
     double height = 0.0;
-    std::string text;  // plain text, never markup
-    Font font;
+    std::string text{};  // plain text, never markup
+    Font font{};
     Align align = Align::Left;
     bool wordWrap = true;  // false: one line per line break, cut at the box
     bool stretch = false;  // the box, and its band, grow to hold the whole text
@@ -44,8 +44,8 @@ struct Rule {
 
 struct Band {
     double height = 0.0;
-    std::vector<TextBox> texts;
-    std::vector<Rule> rules;
+    std::vector<TextBox> texts{};
+    std::vector<Rule> rules{};
 
     Band& Add(TextBox text) {
         texts.push_back(std::move(text));

@@ -8,13 +8,19 @@ namespace quindel::print {
 
 namespace {
 
+// Where the CUPS client looks for its scheduler: a local socket or host:port.
+std::string ServerName() {
+    const std::string server = cupsServer();
+    return server.starts_with("/") ? server : server + ":" + std::to_string(ippPort());
+}
+
 // The destinations CUPS knows, freed on scope exit.
 class Destinations {
 public:
     Destinations() : count_(cupsGetDests2(CUPS_HTTP_DEFAULT, &dests_)) {
         // No destination at all is either an empty spooler or one that did not answer.
         if (count_ == 0 && cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
-            throw PrintError(std::string("cannot list the printers: ") + cupsLastErrorString());
+            throw PrintError("cannot list the printers of " + ServerName() + ": " + cupsLastErrorString());
         }
     }
     ~Destinations() { cupsFreeDests(count_, dests_); }
