@@ -31,11 +31,11 @@ public:
 
     std::string Text(nl_item item) const { return nl_langinfo_l(item, locale_); }
 
-    // Monetary numbers come as the first byte of the item; CHAR_MAX means
-    // the locale leaves the value unspecified.
+    // Monetary numbers come as the first byte of the item; CHAR_MAX or -1
+    // (as the C locale has it) mean the locale leaves the value unspecified.
     std::optional<int> Number(nl_item item) const {
-        const int value = static_cast<unsigned char>(nl_langinfo_l(item, locale_)[0]);
-        if (value == CHAR_MAX) return std::nullopt;
+        const int value = static_cast<signed char>(nl_langinfo_l(item, locale_)[0]);
+        if (value < 0 || value == CHAR_MAX) return std::nullopt;
         return value;
     }
 
