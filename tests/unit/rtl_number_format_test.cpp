@@ -147,6 +147,7 @@ TEST(RtlNumberFormat, CurrencyLayoutsPlaceSymbolSignAndSpace) {
 
 TEST(RtlNumberFormat, RefusesMasksAndFormatsItDoesNotKnow) {
     EXPECT_THROW(FormatFloat("0.00E+00", 1.0L, Point()), std::invalid_argument);
+    EXPECT_THROW(FormatFloat("", 1.0L, Point()), std::invalid_argument);
     EXPECT_THROW(FormatFloat("#,##0.00;(#,##0.00)", 1.0L, Point()), std::invalid_argument);
     EXPECT_THROW(FormatFloat("R$ #0.00", 1.0L, Point()), std::invalid_argument);
 

@@ -64,6 +64,7 @@ std::string Fixed(const Number& number, const FixedLayout& layout, const FormatS
 }
 
 FixedLayout ParseMask(std::string_view mask) {
+    if (mask.empty()) throw std::invalid_argument("empty number mask");
     FixedLayout layout;
     layout.minIntegerDigits = 0;
     bool inFraction = false;
@@ -99,9 +100,7 @@ std::string General(const Number& number, const FormatSettings& settings) {
         if (d.digits.size() > 1) text += settings.decimalSeparator + d.digits.substr(1);
         return text + "E" + std::to_string(d.exponent - 1);
     }
-    FixedLayout layout;
-    layout.maxDecimals = kFloatPrecision;
-    return sign + FixedDigits(d, layout, settings);
+    return sign + FixedDigits(d, FixedLayout{}, settings);
 }
 
 std::string CurrencyText(const Number& number, int decimals, const FormatSettings& settings) {
