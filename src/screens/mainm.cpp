@@ -1,0 +1,181 @@
+#include "screens/mainm.h"
+
+#include "platform/web/messages.h"
+#include "screens/frame_cancela_item.h"
+#include "screens/frame_codigo_produto.h"
+#include "screens/frame_consulta_consumo.h"
+#include "screens/frame_grava_pedido.h"
+#include "screens/frame_lancar_produto.h"
+#include "screens/frame_lista_categorias.h"
+#include "screens/frame_lista_produtos.h"
+#include "screens/frame_login.h"
+#include "screens/frame_mapa_mesas.h"
+#include "screens/frame_opcoes_mesa.h"
+#include "screens/frame_seleciona_mesa.h"
+#include "session/main_module.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+namespace quindel {
+
+namespace {
+
+thread_local TMainmForm* current = nullptr;
+
+constexpr const char* kMenuIcon =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">)"
+    R"(<path d="M3 6h18M3 12h18M3 18h18" stroke="#fff" stroke-width="2.4" stroke-linecap="round"/></svg>)";
+
+// The text up to the first line break; a file that cannot be opened or read
+// raises an input/output error.
+std::string PrimeiraLinha(const char* arquivo) {
+    std::FILE* file = std::fopen(arquivo, "rb");
+    if (file == nullptr) throw std::runtime_error(std::string("I/O error: cannot open \"") + arquivo + "\": " + std::strerror(errno));
+    std::string linha;
+    int c = 0;
+    while ((c = std::fgetc(file)) != EOF && c != '\n' && c != '\r') linha += static_cast<char>(c);
+    const bool falhou = std::ferror(file) != 0;
+    const int erro = errno;
+    std::fclose(file);
+    if (falhou) throw std::runtime_error(std::string("I/O error: cannot read \"") + arquivo + "\": " + std::strerror(erro));
+    return linha;
+}
+
+bool ContemSemCaixa(const std::string& texto, const std::string& procurado) {
+    const auto it = std::search(texto.begin(), texto.end(), procurado.begin(), procurado.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
+    return it != texto.end();
+}
+
+// Every screen is created with the body as its parent, filling it, with the
+// caption "Consulta", then shown or hidden.
+template <class T>
+std::unique_ptr<T> CriarTela(web::ContainerPanel& pBody, const char* campo, bool visivel) {
+    std::unique_ptr<T> tela = web::CreateFrame<T>(pBody, campo);
+    tela->SetAlign(web::Align::Client);
+    tela->SetCaption("Consulta");
+    tela->SetVisible(visivel);
+    return tela;
+}
+
+}  // namespace
+
+TMainmForm::TMainmForm() : web::Form("MainmForm") {
+    SetCaption("Quindel");
+    SetStyle("font-family:'Trebuchet MS',sans-serif");
+
+    pHeader.SetAlign(web::Align::Top);
+    pHeader.SetLayout(web::Layout::Row);
+    pHeader.SetStyle("height:45px;background:rgb(25,25,25)");
+    UnimLabelMesa.SetCaption("Titulo");
+    UnimLabelMesa.SetStyle(
+        "flex:1;padding-left:8px;color:#fff;font-size:24px;text-align:center;white-space:nowrap;overflow:hidden;"
+        "text-overflow:ellipsis");
+    UnimImageMenu.SetAlign(web::Align::Right);
+    UnimImageMenu.SetStretch(false);
+    UnimImageMenu.SetStyle("width:45px;height:45px;padding:10px;box-sizing:border-box");
+    UnimImageMenu.SetPicture(std::vector<unsigned char>(kMenuIcon, kMenuIcon + std::strlen(kMenuIcon)), "image/svg+xml");
+    UnimImageMenu.OnClick = [this](web::Control& sender) { UnimImageMenuClick(sender); };
+
+    pBody.SetAlign(web::Align::Client);
+
+    UnimMenu1.SetSide(web::MenuSide::Right);
+    UnimMenu1.AddItem("Menu de Opções", 0);
+    UnimMenu1.AddItem("Cardápio", 1);
+    UnimMenu1.AddItem("Lançar por Código", 2);
+    UnimMenu1.AddItem("Favoritos", 3);
+    UnimMenu1.AddItem("Enviar Pedido", 4);
+    UnimMenu1.AddItem("Consultar Consumo", 5);
+    UnimMenu1.AddItem("Fechar Conta", 6);
+    UnimMenu1.AddItem("Outra Mesa", 7);
+    UnimMenu1.AddItem("Cancelar Item", 8);
+    UnimMenu1.AddItem("Fechar Menu", 9);
+    UnimMenu1.OnClick = [this](web::Control& sender) { UnimMenu1Click(sender); };
+
+    OnShow = [this](web::Control& sender) { UnimFormShow(sender); };
+}
+
+TMainmForm::~TMainmForm() = default;
+
+void TMainmForm::UnimFormShow(web::Control&) {
+    UnimMenu1.SetVisible(false);
+    UnimLabelMesa.SetCaption("Login - Quindel");
+    UnimImageMenu.SetVisible(false);
+
+    const std::string linha = PrimeiraLinha("ConexaoFirebird.ini");
+
+    db::Connection& conexao = UniMainModule().SQLConectionFirebird;
+    conexao.Disconnect();
+    for (std::string& parametro : conexao.Params()) {
+        if (ContemSemCaixa(parametro, "Database")) {
+            parametro = "DataBase=" + linha;
+            break;
+        }
+    }
+    try {
+        conexao.Connect();
+    } catch (const std::exception&) {
+        // Only this session ends: the other waiters' sessions, with their
+        // orders not yet sent, go on.
+        web::ShowMessage("Erro ao Tentar Conectar!");
+        web::EndSession();
+    }
+    CreateScreens();
+}
+
+void TMainmForm::CreateScreens() {
+    FrameLogin = CriarTela<TUniFrameLogin>(pBody, "FrameLogin", true);
+    FrameLogin->CarregarUsuario();
+    FrameSelecionaMesa = CriarTela<TUniFrameSelecionaMesa>(pBody, "FrameSelecionaMesa", false);
+    FrameOpcoesMesa = CriarTela<TUniFrameOpcoesMesa>(pBody, "FrameOpcoesMesa", false);
+    FrameListaCategorias = CriarTela<TUniFrameListaCategorias>(pBody, "FrameListaCategorias", false);
+    FrameGravaPedido = CriarTela<TUniFrameGravaPedido>(pBody, "FrameGravaPedido", false);
+    FrameConsultaConsumo = CriarTela<TUniFrameConsultaConsumo>(pBody, "FrameConsultaConsumo", false);
+    FrameLancarProduto = CriarTela<TUniFrameLancarProduto>(pBody, "FrameLancarProduto", false);
+    FrameListaProdutos = CriarTela<TUniFrameListaProdutos>(pBody, "FrameListaProdutos", false);
+    FrameMapaMesas = CriarTela<TUniFrameMapaMesas>(pBody, "FrameMapaMesas", false);
+    FrameCodigoProduto = CriarTela<TUniFrameCodigoProduto>(pBody, "FrameCodigoProduto", false);
+    FrameCancelaItem = CriarTela<TUniFrameCancelaItem>(pBody, "FrameCancelaItem", false);
+}
+
+void TMainmForm::UnimImageMenuClick(web::Control&) { UnimMenu1.SetVisible(!UnimMenu1.Visible()); }
+
+void TMainmForm::UnimMenu1Click(web::Control& Sender) {
+    const auto* item = dynamic_cast<web::MenuItem*>(&Sender);
+    if (item == nullptr) return;
+    if (item->MenuId() == 0) {
+        ShowScreen(*FrameOpcoesMesa, true);
+        UnimMenu1.SetVisible(false);
+    }
+    if (item->MenuId() == 9) UnimMenu1.SetVisible(false);
+}
+
+void TMainmForm::ShowScreen(web::Frame& screen, bool includeCancelaItem) {
+    web::Frame* const screens[] = {FrameLogin.get(),          FrameSelecionaMesa.get(), FrameOpcoesMesa.get(),
+                                   FrameListaCategorias.get(), FrameGravaPedido.get(),   FrameLancarProduto.get(),
+                                   FrameListaProdutos.get(),   FrameConsultaConsumo.get(), FrameMapaMesas.get(),
+                                   FrameCodigoProduto.get(),   FrameCancelaItem.get()};
+    for (web::Frame* tela : screens) {
+        if (tela == nullptr || tela == &screen) continue;
+        if (tela == FrameCancelaItem.get() && !includeCancelaItem) continue;
+        tela->SetVisible(false);
+    }
+    screen.SetVisible(true);
+}
+
+TMainmForm& MainmForm() {
+    if (current == nullptr) throw std::logic_error("MainmForm: no main form on this thread");
+    return *current;
+}
+
+ScopedMainmForm::ScopedMainmForm(TMainmForm& form) : previous_(current) { current = &form; }
+
+ScopedMainmForm::~ScopedMainmForm() { current = previous_; }
+
+}  // namespace quindel
