@@ -1,0 +1,46 @@
+#pragma once
+// A small blocking HTTP/1.1 client for talking to a server on this machine
+// (tests and benchmarks): one keep-alive connection, a cookie jar of one
+// cookie, answers read by Content-Length.
+//
+//   LoopbackClient client(port);
+//   auto page = client.Get("/");                 // takes the session cookie
+//   auto answer = client.Post("/quindel/event", R"({"seq":1,"type":"init"})");
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace quindel::web {
+
+class LoopbackClient {
+public:
+    struct Response {
+        int status = 0;
+        std::map<std::string, std::string> headers;  // names in lower case
+        std::string body;
+    };
+
+    explicit LoopbackClient(std::uint16_t port);
+    ~LoopbackClient();
+    LoopbackClient(const LoopbackClient&) = delete;
+    LoopbackClient& operator=(const LoopbackClient&) = delete;
+
+    Response Get(const std::string& target);
+    Response Post(const std::string& target, const std::string& body);
+    // Sends bytes as they are and reads one answer (for malformed requests).
+    Response Raw(const std::string& request);
+
+    // The cookie sent with every request ("NAME=value"); set from answers.
+    std::string cookie;
+
+private:
+    Response Send(const std::string& request);
+    void Connect();
+    void Disconnect();
+
+    std::uint16_t port_;
+    int fd_ = -1;
+};
+
+}  // namespace quindel::web

@@ -1,0 +1,419 @@
+// The web server over HTTP on loopback, with a small application: sessions,
+// events answered once, message boxes, failures, timeouts and refusals.
+
+#include "platform/web/loopback_client.h"
+#include "platform/web/messages.h"
+#include "platform/web/server.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace quindel::web {
+namespace {
+
+using json = nlohmann::json;
+using namespace std::chrono_literals;
+
+// What the application's handlers report to the test.
+struct Probe {
+    std::atomic<int> liveForms{0};
+    std::atomic<int> taps{0};
+    std::atomic<int> holds{0};
+    std::atomic<int> running{0};
+    std::atomic<int> maxRunning{0};
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    std::set<std::thread::id> threads;
+
+    void Release() {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+};
+
+class TestForm : public Form {
+public:
+    explicit TestForm(Probe& probe) : Form("TestForm"), probe_(probe) {
+        ++probe_.liveForms;
+        Tap.OnClick = [this](Control&) { Enter([this] { Counter.SetCaption(std::to_string(++count_)); ++probe_.taps; }); };
+        Msg.OnClick = [this](Control&) {
+            Enter([this] { Counter.SetCaption("before"); });
+            ShowMessage("Hello " + Input.Text());
+            Enter([this] { Counter.SetCaption("after " + Input.Text() + " " + std::to_string(count_)); });
+        };
+        Fail.OnClick = [](Control&) { throw std::runtime_error("boom <b>&amp;</b>"); };
+        Quiet.OnClick = [this](Control&) {
+            Counter.SetCaption("quiet");
+            Abort();
+        };
+        Hold.OnClick = [this](Control&) {
+            Enter([this] {
+                ++probe_.holds;
+                std::unique_lock lock(probe_.mutex);
+                probe_.changed.wait_for(lock, 10s, [this] { return probe_.released; });
+                Counter.SetCaption("held");
+            });
+        };
+        Hidden.SetVisible(false);
+        Hidden.OnClick = [this](Control&) { ++probe_.taps; };
+    }
+    ~TestForm() override { --probe_.liveForms; }
+
+    Label Counter{this, "Counter"};
+    Edit Input{this, "Input"};
+    Button Tap{this, "Tap"};
+    Button Msg{this, "Msg"};
+    Button Fail{this, "Fail"};
+    Button Quiet{this, "Quiet"};
+    Button Hold{this, "Hold"};
+    Button Hidden{this, "Hidden"};
+
+private:
+    // Runs a step of a handler, recording its thread and whether handlers
+    // of the session overlap.
+    template <class F>
+    void Enter(F step) {
+        const int now = ++probe_.running;
+        int seen = probe_.maxRunning;
+        while (now > seen && !probe_.maxRunning.compare_exchange_weak(seen, now)) {
+        }
+        {
+            std::lock_guard lock(probe_.mutex);
+            probe_.threads.insert(std::this_thread::get_id());
+        }
+        step();
+        --probe_.running;
+    }
+
+    Probe& probe_;
+    int count_ = 0;
+};
+
+class TestApplication : public SessionApplication {
+public:
+    explicit TestApplication(Probe& probe) : form_(probe) {}
+    Form& MainForm() override { return form_; }
+
+private:
+    TestForm form_;
+};
+
+// One browser: its cookie, its event numbers and the ids of the controls.
+class Browser {
+public:
+    explicit Browser(std::uint16_t port) : client(port) {}
+
+    json Open() {
+        const auto page = client.Get("/");
+        EXPECT_EQ(page.status, 200);
+        seq = 0;
+        json answer = Event("init");
+        for (const json& op : answer["ops"]) {
+            if (op["op"] == "create") ids[op["name"].get<std::string>()] = op["id"].get<std::uint64_t>();
+        }
+        return answer;
+    }
+
+    json Event(const std::string& type, const std::string& target = {}, json values = json::object()) {
+        return Send(++seq, type, target, std::move(values));
+    }
+
+    json Send(std::uint64_t number, const std::string& type, const std::string& target = {},
+              json values = json::object()) {
+        json body = {{"seq", number}, {"type", type}, {"values", std::move(values)}};
+        if (!target.empty()) body["target"] = ids.at(target);
+        lastStatus = 0;
+        const auto response = client.Post("/quindel/event", body.dump());
+        lastStatus = response.status;
+        return json::parse(response.body);
+    }
+
+    json Close(std::int64_t message) {
+        json body = {{"seq", ++seq}, {"type", "close"}, {"message", message}};
+        const auto response = client.Post("/quindel/event", body.dump());
+        lastStatus = response.status;
+        return json::parse(response.body);
+    }
+
+    std::string SessionId() const { return client.cookie.substr(client.cookie.find('=') + 1); }
+
+    LoopbackClient client;
+    std::uint64_t seq = 0;
+    std::map<std::string, std::uint64_t> ids;
+    int lastStatus = 0;
+};
+
+// The caption a "set" or "create" of the answer gives the control, or "".
+std::string CaptionIn(const json& answer, std::uint64_t id) {
+    std::string caption;
+    for (const json& op : answer["ops"]) {
+        if (op.value("id", 0ull) == id && op.contains("props") && op["props"].contains("caption"))
+            caption = op["props"]["caption"];
+    }
+    return caption;
+}
+
+class WebServerTest : public ::testing::Test {
+protected:
+    void StartServer(std::chrono::milliseconds timeout = 300000ms, std::size_t maxBody = 64 * 1024) {
+        ServerSettings settings;
+        settings.address = "127.0.0.1";
+        settings.port = 0;
+        settings.sessionTimeout = timeout;
+        settings.maxRequestBodyBytes = maxBody;
+        settings.favicon = {{16, {0x89, 'P', 'N', 'G'}}};
+        server = std::make_unique<Server>(settings, [this] { return std::make_unique<TestApplication>(probe); });
+        server->Start();
+    }
+
+    void TearDown() override {
+        probe.Release();
+        if (server) server->Stop();
+    }
+
+    Probe probe;
+    std::unique_ptr<Server> server;
+};
+
+TEST_F(WebServerTest, PageSetsAnHttpOnlyStrictSessionCookieAndStaticFilesNeedNone) {
+    StartServer();
+    LoopbackClient client(server->Port());
+    const auto page = client.Get("/");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("<title>Quindel</title>"), std::string::npos);
+    const std::string setCookie = page.headers.at("set-cookie");
+    EXPECT_NE(setCookie.find("HttpOnly"), std::string::npos);
+    EXPECT_NE(setCookie.find("SameSite=Strict"), std::string::npos);
+    EXPECT_EQ(client.cookie.size(), std::string("QSESSION=").size() + 32);
+
+    LoopbackClient anonymous(server->Port());
+    EXPECT_EQ(anonymous.Get("/quindel/client.js").status, 200);
+    EXPECT_EQ(anonymous.Get("/quindel/custom.css").status, 200);
+    EXPECT_EQ(anonymous.Get("/favicon.ico").headers.at("content-type"), "image/x-icon");
+    EXPECT_EQ(anonymous.Get("/quindel/nothing").status, 404);
+}
+
+TEST_F(WebServerTest, TwoSessionsKeepTheirOwnStateAndRunInParallel) {
+    StartServer();
+    Browser a(server->Port()), b(server->Port());
+    a.Open();
+    b.Open();
+    ASSERT_NE(a.SessionId(), b.SessionId());
+    a.Event("click", "Tap");
+    a.Event("click", "Tap");
+    EXPECT_EQ(CaptionIn(a.Event("click", "Tap"), a.ids["Counter"]), "3");
+    EXPECT_EQ(CaptionIn(b.Event("click", "Tap"), b.ids["Counter"]), "1");
+
+    // A handler blocked in one session holds no other session.
+    auto held = std::async(std::launch::async, [&] { return a.Event("click", "Hold"); });
+    while (probe.holds == 0) std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(CaptionIn(b.Event("click", "Tap"), b.ids["Counter"]), "2");
+    probe.Release();
+    EXPECT_EQ(CaptionIn(held.get(), a.ids["Counter"]), "held");
+}
+
+TEST_F(WebServerTest, HandlersOfOneSessionNeverOverlapAndRunOnItsWorker) {
+    StartServer();
+    Browser browser(server->Port());
+    browser.Open();
+    Browser second(server->Port());
+    second.client.cookie = browser.client.cookie;
+    second.ids = browser.ids;
+
+    auto held = std::async(std::launch::async, [&] { return browser.Event("click", "Hold"); });
+    while (probe.holds == 0) std::this_thread::sleep_for(1ms);
+    // The next number while the previous event is unanswered is refused, not
+    // run beside it.
+    second.Send(browser.seq + 1, "click", "Tap");
+    EXPECT_EQ(second.lastStatus, 409);
+    probe.Release();
+    held.get();
+    browser.Event("click", "Tap");
+    EXPECT_EQ(probe.maxRunning.load(), 1);
+    EXPECT_EQ(probe.taps.load(), 1);
+    EXPECT_EQ(probe.threads.size(), 1u);
+}
+
+TEST_F(WebServerTest, HandlerBlockedInMessageResumesWithTheStateLeftByEventsInBetween) {
+    StartServer();
+    Browser browser(server->Port());
+    browser.Open();
+    const json shown = browser.Event("click", "Msg", {{std::to_string(browser.ids["Input"]), "one"}});
+    ASSERT_EQ(shown["messages"].size(), 1u);
+    EXPECT_EQ(shown["messages"][0]["text"], "Hello one");
+    EXPECT_EQ(CaptionIn(shown, browser.ids["Counter"]), "before");
+
+    // While the box is open the session goes on answering its events.
+    EXPECT_EQ(CaptionIn(browser.Event("click", "Tap", {{std::to_string(browser.ids["Input"]), "two"}}),
+                        browser.ids["Counter"]),
+              "1");
+    const json closed = browser.Close(shown["messages"][0]["id"]);
+    EXPECT_EQ(CaptionIn(closed, browser.ids["Counter"]), "after two 1");
+    EXPECT_TRUE(closed["messages"].empty());
+}
+
+TEST_F(WebServerTest, SilentAbortShowsNothingAndAnErrorShowsItsText) {
+    StartServer();
+    Browser browser(server->Port());
+    browser.Open();
+    const json quiet = browser.Event("click", "Quiet");
+    EXPECT_TRUE(quiet["errors"].empty());
+    EXPECT_TRUE(quiet["messages"].empty());
+    EXPECT_EQ(CaptionIn(quiet, browser.ids["Counter"]), "quiet");
+
+    const json failed = browser.Event("click", "Fail");
+    ASSERT_EQ(failed["errors"].size(), 1u);
+    EXPECT_EQ(failed["errors"][0], "boom <b>&amp;</b>");
+    // The session goes on after an error.
+    EXPECT_EQ(CaptionIn(browser.Event("click", "Tap"), browser.ids["Counter"]), "1");
+}
+
+TEST_F(WebServerTest, RetriedEventGetsTheKeptAnswerAndItsHandlerRunsOnce) {
+    StartServer();
+    Browser browser(server->Port());
+    browser.Open();
+    const json first = browser.Event("click", "Tap");
+    const json retried = browser.Send(browser.seq, "click", "Tap");
+    EXPECT_EQ(first, retried);
+    EXPECT_EQ(probe.taps.load(), 1);
+
+    // A retry while the handler still runs waits for that same run.
+    auto lost = std::async(std::launch::async, [&] { return browser.Event("click", "Hold"); });
+    while (probe.holds == 0) std::this_thread::sleep_for(1ms);
+    Browser retry(server->Port());
+    retry.client.cookie = browser.client.cookie;
+    retry.ids = browser.ids;
+    auto retriedHold = std::async(std::launch::async, [&] { return retry.Send(browser.seq, "click", "Hold"); });
+    std::this_thread::sleep_for(50ms);
+    probe.Release();
+    EXPECT_EQ(CaptionIn(retriedHold.get(), browser.ids["Counter"]), "held");
+    lost.get();
+    EXPECT_EQ(probe.holds.load(), 1);
+}
+
+TEST_F(WebServerTest, IdleSessionEndsAndTheNextRequestGetsAFreshOne) {
+    StartServer(300ms);
+    Browser browser(server->Port());
+    browser.Open();
+    const std::string old = browser.SessionId();
+    EXPECT_EQ(probe.liveForms.load(), 1);
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while ((server->SessionCount() > 0 || probe.liveForms > 0) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(server->SessionCount(), 0u);
+    EXPECT_EQ(probe.liveForms.load(), 0);  // its objects were freed
+
+    EXPECT_EQ(browser.Event("click", "Tap"), json({{"restart", true}}));
+    browser.Open();
+    EXPECT_NE(browser.SessionId(), old);
+    EXPECT_EQ(CaptionIn(browser.Event("click", "Tap"), browser.ids["Counter"]), "1");
+}
+
+TEST_F(WebServerTest, ForgedOrStaleSessionIdNeverReachesASession) {
+    StartServer();
+    Browser victim(server->Port());
+    victim.Open();
+    victim.Event("click", "Tap");
+
+    const std::string stale = victim.SessionId().substr(0, 31) + (victim.SessionId().back() == '0' ? "1" : "0");
+    for (const std::string& forged : std::vector<std::string>{"QSESSION=0123456789abcdef0123456789abcdef",
+                                                               "QSESSION=../../etc", "QSESSION=" + stale}) {
+        Browser intruder(server->Port());
+        intruder.client.cookie = forged;
+        intruder.ids = victim.ids;
+        EXPECT_EQ(intruder.Send(3, "click", "Tap"), json({{"restart", true}})) << forged;
+        intruder.Open();
+        EXPECT_NE(intruder.SessionId(), victim.SessionId());
+    }
+    // A control of the page that is hidden cannot be tapped by a forged id.
+    victim.Event("click", "Hidden");
+    EXPECT_EQ(probe.taps.load(), 1);
+    EXPECT_EQ(CaptionIn(victim.Event("click", "Tap"), victim.ids["Counter"]), "2");
+}
+
+TEST_F(WebServerTest, MalformedOrOversizedRequestsAreRefusedWithoutTouchingTheSession) {
+    StartServer(300000ms, 4096);
+    Browser browser(server->Port());
+    browser.Open();
+    const std::string cookieHeader = "Cookie: " + browser.client.cookie + "\r\n";
+
+    for (const std::string& body : {std::string("not json"), std::string(R"({"seq":"2","type":"click"})"),
+                                   std::string(R"({"seq":2,"type":"explode"})"), std::string(R"({"seq":2,"type":"click"})"),
+                                   std::string(R"([2,"click"])")}) {
+        EXPECT_EQ(browser.client.Post("/quindel/event", body).status, 400) << body;
+    }
+    LoopbackClient raw(server->Port());
+    const std::string big(8192, 'x');
+    EXPECT_EQ(raw.Raw("POST /quindel/event HTTP/1.1\r\nHost: x\r\n" + cookieHeader +
+                      "Content-Length: " + std::to_string(big.size()) + "\r\n\r\n" + big)
+                  .status,
+              413);
+    LoopbackClient garbage(server->Port());
+    EXPECT_EQ(garbage.Raw("BLAH\r\n\r\n").status, 400);
+    LoopbackClient header(server->Port());
+    EXPECT_EQ(header.Raw("GET / HTTP/1.1\r\nX-Long: " + std::string(20000, 'y') + "\r\n\r\n").status, 413);
+
+    // The session's next event is still number 2, and nothing ran.
+    EXPECT_EQ(probe.taps.load(), 0);
+    EXPECT_EQ(CaptionIn(browser.Event("click", "Tap"), browser.ids["Counter"]), "1");
+    EXPECT_EQ(browser.seq, 2u);
+}
+
+TEST_F(WebServerTest, FiveHundredSessionsBlockedInMessageBoxesDoNotStopAnother) {
+    StartServer();
+    constexpr int kSessions = 500;
+    std::vector<std::unique_ptr<Browser>> browsers(kSessions);
+    std::vector<std::thread> openers;
+    std::atomic<int> boxes{0};
+    for (int t = 0; t < 8; ++t) {
+        openers.emplace_back([&, t] {
+            for (int i = t; i < kSessions; i += 8) {
+                browsers[i] = std::make_unique<Browser>(server->Port());
+                browsers[i]->Open();
+                if (browsers[i]->Event("click", "Msg")["messages"].size() == 1) ++boxes;
+            }
+        });
+    }
+    for (auto& t : openers) t.join();
+    ASSERT_EQ(boxes.load(), kSessions);
+    EXPECT_EQ(server->SessionCount(), static_cast<std::size_t>(kSessions));
+
+    const auto start = std::chrono::steady_clock::now();
+    Browser another(server->Port());
+    another.Open();
+    EXPECT_EQ(CaptionIn(another.Event("click", "Tap"), another.ids["Counter"]), "1");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
+TEST(PortSwitch, TakesSlashPortEqualsValue) {
+    struct Case {
+        std::vector<const char*> args;
+        std::uint16_t port;
+    } cases[] = {
+        {{"quindel"}, 8077},
+        {{"quindel", "/port=9000"}, 9000},
+        {{"quindel", "/PORT=9001"}, 9001},
+        {{"quindel", "-port=9002"}, 8077},
+        {{"quindel", "/port="}, 8077},
+        {{"quindel", "/port=70000"}, 8077},
+        {{"quindel", "/port=12ab"}, 8077},
+        {{"quindel", "/x=1", "/port=9003"}, 9003},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PortFromCommandLine(static_cast<int>(c.args.size()), c.args.data(), 8077), c.port) << c.args.back();
+    }
+}
+
+}  // namespace
+}  // namespace quindel::web
