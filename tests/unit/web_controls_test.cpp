@@ -1,0 +1,216 @@
+// Controls without a session: their properties, what the renderer sends for
+// them, and the message seam that lets handlers run in C++ tests.
+
+#include "platform/web/controls.h"
+#include "platform/web/messages.h"
+#include "platform/web/renderer.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+namespace quindel::web {
+namespace {
+
+using json = nlohmann::json;
+
+TEST(WebNumberEdit, HoldsEveryValueWithinItsBounds) {
+    NumberEdit quantity(nullptr, "EditQuantidade");
+    quantity.SetMinValue(1);
+    quantity.SetMaxValue(300);
+    struct Case {
+        json typed;
+        double value;
+    } cases[] = {{5, 5}, {301, 300}, {0, 1}, {-4, 1}, {"12", 12}, {"", 1}, {"abc", 1}, {"1e400", 1}, {2.5, 2.5}};
+    for (const Case& c : cases) {
+        quantity.SetValue(7);
+        ASSERT_TRUE(quantity.ApplyInput(c.typed));
+        EXPECT_EQ(quantity.Value(), c.value) << c.typed;
+    }
+    quantity.SetValue(1000);
+    EXPECT_EQ(quantity.Value(), 300);
+    EXPECT_FALSE(quantity.ApplyInput(json::array()));
+}
+
+TEST(WebItems, ChosenEntryStaysWithinTheItems) {
+    Select select(nullptr, "EditNome_Usuario");
+    select.SetItems({"Ana", "Bruno"});
+    EXPECT_EQ(select.ItemIndex(), -1);
+    EXPECT_EQ(select.Text(), "");
+    select.SetItemIndex(1);
+    EXPECT_EQ(select.Text(), "Bruno");
+    select.SetItemIndex(5);
+    EXPECT_EQ(select.ItemIndex(), -1);
+    EXPECT_FALSE(select.ApplyInput(2));
+    EXPECT_FALSE(select.ApplyInput("0"));
+    EXPECT_TRUE(select.ApplyInput(0));
+    EXPECT_EQ(select.Text(), "Ana");
+    select.ClearItems();
+    EXPECT_EQ(select.ItemIndex(), -1);
+}
+
+// A small page: a form with a panel, a label and an edit.
+struct Page {
+    Form form{"Form"};
+    ContainerPanel panel{&form, "Panel"};
+    Label title{&panel, "Title"};
+    Edit password{&panel, "Password"};
+};
+
+json OpsFor(const json& render, std::uint64_t id) {
+    json found = json::array();
+    for (const json& op : render["ops"]) {
+        if (op["id"] == id) found.push_back(op);
+    }
+    return found;
+}
+
+TEST(WebRenderer, SendsWholeControlsOnceThenOnlyChangedProperties) {
+    detail::BlobStore blobs;
+    detail::Renderer renderer(blobs);
+    Page page;
+    page.title.SetCaption("Login - Quindel");
+
+    const json first = renderer.Render(page.form);
+    EXPECT_TRUE(first["reset"]);
+    ASSERT_EQ(first["ops"].size(), 4u);
+    EXPECT_EQ(first["ops"][2]["name"], "Title");
+    EXPECT_EQ(first["ops"][2]["parent"], page.panel.Id());
+    EXPECT_EQ(first["ops"][2]["props"]["caption"], "Login - Quindel");
+
+    EXPECT_TRUE(renderer.Render(page.form)["ops"].empty());
+
+    page.title.SetCaption("Selecione a Mesa");
+    page.title.SetCaption("Selecione a Mesa");
+    const json changed = renderer.Render(page.form);
+    ASSERT_EQ(changed["ops"].size(), 1u);
+    EXPECT_EQ(changed["ops"][0]["op"], "set");
+    EXPECT_EQ(changed["ops"][0]["props"], json({{"caption", "Selecione a Mesa"}}));
+    EXPECT_FALSE(changed["reset"]);
+
+    // A control set back to what the browser already shows sends nothing.
+    page.title.SetCaption("x");
+    page.title.SetCaption("Selecione a Mesa");
+    EXPECT_TRUE(renderer.Render(page.form)["ops"].empty());
+}
+
+TEST(WebRenderer, ClearingWhatTheWaiterTypedReachesTheBrowser) {
+    detail::BlobStore blobs;
+    detail::Renderer renderer(blobs);
+    Page page;
+    renderer.Render(page.form);
+
+    ASSERT_TRUE(page.password.ApplyInput("secret"));
+    renderer.AcknowledgeInput(page.password, "secret");
+    EXPECT_TRUE(OpsFor(renderer.Render(page.form), page.password.Id()).empty());
+
+    page.password.SetText("");
+    const json cleared = OpsFor(renderer.Render(page.form), page.password.Id());
+    ASSERT_EQ(cleared.size(), 1u);
+    EXPECT_EQ(cleared[0]["props"]["text"], "");
+}
+
+TEST(WebRenderer, NewAndRemovedControlsAndPictures) {
+    detail::BlobStore blobs;
+    detail::Renderer renderer(blobs);
+    Page page;
+    renderer.Render(page.form);
+
+    auto frame = std::make_unique<Frame>(&page.form, "FrameLogin");
+    auto picture = std::make_unique<Image>(frame.get(), "imgFundo");
+    picture->SetPicture({1, 2, 3}, "image/png");
+    const json added = renderer.Render(page.form);
+    ASSERT_EQ(added["ops"].size(), 2u);
+    EXPECT_EQ(added["ops"][0]["kind"], "frame");
+    const std::string url = added["ops"][1]["props"]["picture"];
+    const auto blob = blobs.Find(url.substr(url.rfind('/') + 1));
+    ASSERT_TRUE(blob);
+    EXPECT_EQ(*blob->bytes, std::vector<unsigned char>({1, 2, 3}));
+    EXPECT_EQ(blob->mimeType, "image/png");
+
+    const std::uint64_t pictureId = picture->Id();
+    const std::uint64_t frameId = frame->Id();
+    frame.reset();
+    picture.reset();
+    std::set<std::uint64_t> removed;
+    const json after = renderer.Render(page.form);
+    for (const json& op : after["ops"]) {
+        if (op["op"] == "remove") removed.insert(op["id"].get<std::uint64_t>());
+    }
+    EXPECT_EQ(removed, (std::set<std::uint64_t>{pictureId, frameId}));
+}
+
+TEST(WebMessages, HandlerSeamRecordsMessagesErrorsAndSessionEnd) {
+    int seenInBox = 0;
+    ScopedMessageHandler messages([&](const std::string&) { ++seenInBox; });
+    ShowMessage("Pedido Enviado com Sucesso!");
+    EXPECT_EQ(messages.Messages(), std::vector<std::string>{"Pedido Enviado com Sucesso!"});
+    EXPECT_EQ(seenInBox, 1);
+
+    EXPECT_FALSE(RunHandler([] { Abort(); }));
+    EXPECT_TRUE(messages.Errors().empty());
+    EXPECT_FALSE(RunHandler([] { throw std::runtime_error("Erro na Execução do SQL ## "); }));
+    EXPECT_EQ(messages.Errors(), std::vector<std::string>{"Erro na Execução do SQL ## "});
+    EXPECT_TRUE(RunHandler([] {}));
+
+    EXPECT_THROW(EndSession(), SessionEnded);
+    EXPECT_TRUE(messages.SessionEndRequested());
+}
+
+TEST(WebMessages, NoSessionNoMessage) { EXPECT_THROW(ShowMessage("x"), std::logic_error); }
+
+TEST(WebFrame, CreationErrorIsReportedAndTheScreenStays) {
+    ScopedMessageHandler messages;
+    Form form("Form");
+    Frame frame(&form, "FrameLogin");
+    Image imgFundo(&frame, "imgFundo");
+    frame.OnCreate = [&](Control&) { imgFundo.LoadFromFile("/nonexistent/fundo_quindelmobile.jpg"); };
+    frame.RunCreateEvent();
+    ASSERT_EQ(messages.Errors().size(), 1u);
+    EXPECT_NE(messages.Errors()[0].find("fundo_quindelmobile.jpg"), std::string::npos);
+    EXPECT_FALSE(imgFundo.HasPicture());
+
+    frame.OnCreate = [](Control&) { Abort(); };
+    frame.RunCreateEvent();
+    EXPECT_EQ(messages.Errors().size(), 1u);
+}
+
+TEST(WebImage, TakesJpegAndRefusesWhatIsNone) {
+    Image image(nullptr, "UnimImageProduto");
+    image.LoadFromFile(QUINDEL_SOURCE_DIR "/demo/fundo_quindelmobile.jpg");
+    EXPECT_EQ(image.MimeType(), "image/jpeg");
+    const std::vector<unsigned char> before = image.PictureBytes();
+
+    EXPECT_THROW(image.LoadJpeg({0xFF, 0xD8, 0x00, 0x01, 0x02}), std::runtime_error);
+    EXPECT_THROW(image.LoadJpeg({}), std::runtime_error);
+    EXPECT_THROW(image.LoadFromFile(QUINDEL_SOURCE_DIR "/demo/schema.sql"), std::runtime_error);
+    EXPECT_EQ(image.PictureBytes(), before);
+
+    std::ifstream file(QUINDEL_SOURCE_DIR "/demo/fundo_quindelmobile.jpg", std::ios::binary);
+    image.ClearPicture();
+    image.LoadJpeg(std::vector<unsigned char>(std::istreambuf_iterator<char>(file), {}));
+    EXPECT_EQ(image.PictureBytes(), before);
+}
+
+TEST(WebControl, FocusRequestGoesToTheRootAndMenuItemsTapTheirMenu) {
+    Form form("Form");
+    ContainerPanel body(&form, "pBody");
+    Edit code(&body, "EditCodigo_Mesa");
+    code.SetFocus();
+    EXPECT_EQ(form.FocusRequest(), &code);
+
+    SideMenu menu(&form, "UnimMenu1");
+    int tapped = -1;
+    menu.OnClick = [&](Control& sender) { tapped = static_cast<MenuItem&>(sender).MenuId(); };
+    menu.AddItem("Menu de Opções", 0);
+    menu.AddItem("Fechar Menu", 9).Click();
+    EXPECT_EQ(tapped, 9);
+    EXPECT_EQ(menu.FindItem(9)->Caption(), "Fechar Menu");
+    EXPECT_EQ(FindControl(form, "Item0"), menu.FindItem(0));
+}
+
+}  // namespace
+}  // namespace quindel::web
