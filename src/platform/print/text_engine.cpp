@@ -44,6 +44,9 @@ TextEngine::TextEngine()
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     pango_cairo_context_set_font_options(context_, options);
     cairo_font_options_destroy(options);
+    // One device unit is a whole point here: glyphs rounded to it would sit
+    // unevenly spaced in small print.
+    pango_context_set_round_glyph_positions(context_, FALSE);
 }
 
 TextEngine::~TextEngine() {
