@@ -117,6 +117,9 @@ public:
     json Open() {
         const auto page = client.Get("/");
         EXPECT_EQ(page.status, 200);
+        const std::string marker = "data-page=\"";
+        const std::size_t at = page.body.find(marker);
+        pageId = at == std::string::npos ? "" : page.body.substr(at + marker.size(), 32);
         seq = 0;
         json answer = Event("init");
         for (const json& op : answer["ops"]) {
@@ -131,7 +134,7 @@ public:
 
     json Send(std::uint64_t number, const std::string& type, const std::string& target = {},
               json values = json::object()) {
-        json body = {{"seq", number}, {"type", type}, {"values", std::move(values)}};
+        json body = {{"page", pageId}, {"seq", number}, {"type", type}, {"values", std::move(values)}};
         if (!target.empty()) body["target"] = ids.at(target);
         lastStatus = 0;
         const auto response = client.Post("/quindel/event", body.dump());
@@ -140,15 +143,16 @@ public:
     }
 
     json Close(std::int64_t message) {
-        json body = {{"seq", ++seq}, {"type", "close"}, {"message", message}};
+        json body = {{"page", pageId}, {"seq", ++seq}, {"type", "close"}, {"message", message}};
         const auto response = client.Post("/quindel/event", body.dump());
         lastStatus = response.status;
         return json::parse(response.body);
     }
 
-    std::string SessionId() const { return client.cookie.substr(client.cookie.find('=') + 1); }
+    std::string BrowserId() const { return client.cookie.substr(client.cookie.find('=') + 1); }
 
     LoopbackClient client;
+    std::string pageId;
     std::uint64_t seq = 0;
     std::map<std::string, std::uint64_t> ids;
     int lastStatus = 0;
@@ -209,7 +213,8 @@ TEST_F(WebServerTest, TwoSessionsKeepTheirOwnStateAndRunInParallel) {
     Browser a(server->Port()), b(server->Port());
     a.Open();
     b.Open();
-    ASSERT_NE(a.SessionId(), b.SessionId());
+    ASSERT_NE(a.BrowserId(), b.BrowserId());
+    ASSERT_NE(a.pageId, b.pageId);
     a.Event("click", "Tap");
     a.Event("click", "Tap");
     EXPECT_EQ(CaptionIn(a.Event("click", "Tap"), a.ids["Counter"]), "3");
@@ -221,6 +226,16 @@ TEST_F(WebServerTest, TwoSessionsKeepTheirOwnStateAndRunInParallel) {
     EXPECT_EQ(CaptionIn(b.Event("click", "Tap"), b.ids["Counter"]), "2");
     probe.Release();
     EXPECT_EQ(CaptionIn(held.get(), a.ids["Counter"]), "held");
+
+    // A second tab of the same browser is a session of its own; the first
+    // tab goes on with its own numbers.
+    Browser tab(server->Port());
+    tab.client.cookie = a.client.cookie;
+    tab.Open();
+    EXPECT_EQ(tab.BrowserId(), a.BrowserId());
+    EXPECT_NE(tab.pageId, a.pageId);
+    EXPECT_EQ(CaptionIn(tab.Event("click", "Tap"), tab.ids["Counter"]), "1");
+    EXPECT_EQ(CaptionIn(a.Event("click", "Tap"), a.ids["Counter"]), "4");
 }
 
 TEST_F(WebServerTest, HandlersOfOneSessionNeverOverlapAndRunOnItsWorker) {
@@ -229,6 +244,7 @@ TEST_F(WebServerTest, HandlersOfOneSessionNeverOverlapAndRunOnItsWorker) {
     browser.Open();
     Browser second(server->Port());
     second.client.cookie = browser.client.cookie;
+    second.pageId = browser.pageId;
     second.ids = browser.ids;
 
     auto held = std::async(std::launch::async, [&] { return browser.Event("click", "Hold"); });
@@ -293,6 +309,7 @@ TEST_F(WebServerTest, RetriedEventGetsTheKeptAnswerAndItsHandlerRunsOnce) {
     while (probe.holds == 0) std::this_thread::sleep_for(1ms);
     Browser retry(server->Port());
     retry.client.cookie = browser.client.cookie;
+    retry.pageId = browser.pageId;
     retry.ids = browser.ids;
     auto retriedHold = std::async(std::launch::async, [&] { return retry.Send(browser.seq, "click", "Hold"); });
     std::this_thread::sleep_for(50ms);
@@ -306,7 +323,7 @@ TEST_F(WebServerTest, IdleSessionEndsAndTheNextRequestGetsAFreshOne) {
     StartServer(300ms);
     Browser browser(server->Port());
     browser.Open();
-    const std::string old = browser.SessionId();
+    const std::string old = browser.pageId;
     EXPECT_EQ(probe.liveForms.load(), 1);
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while ((server->SessionCount() > 0 || probe.liveForms > 0) && std::chrono::steady_clock::now() < deadline)
@@ -316,7 +333,7 @@ TEST_F(WebServerTest, IdleSessionEndsAndTheNextRequestGetsAFreshOne) {
 
     EXPECT_EQ(browser.Event("click", "Tap"), json({{"restart", true}}));
     browser.Open();
-    EXPECT_NE(browser.SessionId(), old);
+    EXPECT_NE(browser.pageId, old);
     EXPECT_EQ(CaptionIn(browser.Event("click", "Tap"), browser.ids["Counter"]), "1");
 }
 
@@ -326,19 +343,33 @@ TEST_F(WebServerTest, ForgedOrStaleSessionIdNeverReachesASession) {
     victim.Open();
     victim.Event("click", "Tap");
 
-    const std::string stale = victim.SessionId().substr(0, 31) + (victim.SessionId().back() == '0' ? "1" : "0");
-    for (const std::string& forged : std::vector<std::string>{"QSESSION=0123456789abcdef0123456789abcdef",
-                                                               "QSESSION=../../etc", "QSESSION=" + stale}) {
+    auto flipLast = [](std::string id) {
+        id.back() = id.back() == '0' ? '1' : '0';
+        return id;
+    };
+    struct Case {
+        std::string cookie;
+        std::string page;
+    } cases[] = {
+        {"QSESSION=0123456789abcdef0123456789abcdef", victim.pageId},  // another browser
+        {"QSESSION=" + flipLast(victim.BrowserId()), victim.pageId},   // a stale browser id
+        {"QSESSION=../../etc", victim.pageId},                         // malformed
+        {"", victim.pageId},                                           // none
+        {victim.client.cookie, flipLast(victim.pageId)},               // a page that is not there
+    };
+    for (const Case& c : cases) {
         Browser intruder(server->Port());
-        intruder.client.cookie = forged;
+        intruder.client.cookie = c.cookie;
+        intruder.pageId = c.page;
         intruder.ids = victim.ids;
-        EXPECT_EQ(intruder.Send(3, "click", "Tap"), json({{"restart", true}})) << forged;
+        EXPECT_EQ(intruder.Send(3, "click", "Tap"), json({{"restart", true}})) << c.cookie << " " << c.page;
         intruder.Open();
-        EXPECT_NE(intruder.SessionId(), victim.SessionId());
+        EXPECT_NE(intruder.pageId, victim.pageId);
+        EXPECT_EQ(CaptionIn(intruder.Event("click", "Tap"), intruder.ids["Counter"]), "1");
     }
     // A control of the page that is hidden cannot be tapped by a forged id.
     victim.Event("click", "Hidden");
-    EXPECT_EQ(probe.taps.load(), 1);
+    EXPECT_EQ(probe.taps.load(), 1 + 5);
     EXPECT_EQ(CaptionIn(victim.Event("click", "Tap"), victim.ids["Counter"]), "2");
 }
 
@@ -348,9 +379,11 @@ TEST_F(WebServerTest, MalformedOrOversizedRequestsAreRefusedWithoutTouchingTheSe
     browser.Open();
     const std::string cookieHeader = "Cookie: " + browser.client.cookie + "\r\n";
 
-    for (const std::string& body : {std::string("not json"), std::string(R"({"seq":"2","type":"click"})"),
-                                   std::string(R"({"seq":2,"type":"explode"})"), std::string(R"({"seq":2,"type":"click"})"),
-                                   std::string(R"([2,"click"])")}) {
+    const std::string page = R"("page":")" + browser.pageId + R"(",)";
+    for (const std::string& body :
+         {std::string("not json"), "{" + page + R"("seq":"2","type":"click"})", "{" + page + R"("seq":2,"type":"explode"})",
+          "{" + page + R"("seq":2,"type":"click"})", std::string(R"({"seq":2,"type":"init"})"),
+          "{" + page + R"("seq":0,"type":"init"})", std::string(R"([2,"click"])")}) {
         EXPECT_EQ(browser.client.Post("/quindel/event", body).status, 400) << body;
     }
     LoopbackClient raw(server->Port());

@@ -1,5 +1,7 @@
 #include "platform/web/client_event.h"
 
+#include <algorithm>
+
 namespace quindel::web::detail {
 
 namespace {
@@ -14,9 +16,16 @@ std::optional<ClientEvent::Type> TypeOf(const std::string& name) {
 
 }  // namespace
 
+bool IsSessionId(std::string_view text) {
+    return text.size() == 32 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
 std::optional<ClientEvent> ParseClientEvent(std::string_view body) {
     nlohmann::json doc = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
     if (!doc.is_object()) return std::nullopt;
+    const auto page = doc.find("page");
+    if (page == doc.end() || !page->is_string() || !IsSessionId(page->get<std::string>())) return std::nullopt;
     const auto seq = doc.find("seq");
     const auto type = doc.find("type");
     if (seq == doc.end() || !seq->is_number_unsigned() || seq->get<std::uint64_t>() == 0) return std::nullopt;
@@ -25,6 +34,7 @@ std::optional<ClientEvent> ParseClientEvent(std::string_view body) {
     if (!kind) return std::nullopt;
 
     ClientEvent event;
+    event.page = page->get<std::string>();
     event.seq = seq->get<std::uint64_t>();
     event.type = *kind;
     if (const auto target = doc.find("target"); target != doc.end()) {

@@ -1,7 +1,9 @@
 #pragma once
 // One event as the browser runtime sends it (a JSON object):
-//   {"seq": 7, "type": "click", "target": 42, "values": {"41": "text"}}
-// seq numbers the session's events from 1; type is "init" (page shown),
+//   {"page": "<32 hex>", "seq": 7, "type": "click", "target": 42,
+//    "values": {"41": "text"}}
+// page names the session (the page it was loaded with); seq numbers the
+// session's events from 1; type is "init" (page shown),
 // "click", "change" or "close" (a message box closed: "message": id);
 // values carries the current values of the inputs the waiter changed.
 
@@ -15,12 +17,16 @@ namespace quindel::web::detail {
 
 struct ClientEvent {
     enum class Type { Init, Click, Change, Close };
+    std::string page;
     std::uint64_t seq = 0;
     Type type = Type::Init;
     std::uint64_t target = 0;
     std::int64_t message = 0;
     nlohmann::json values = nlohmann::json::object();  // control id (decimal text) -> value
 };
+
+// 32 lower-case hexadecimal digits: the form of every id the server issues.
+bool IsSessionId(std::string_view text);
 
 // Parses and checks an event body; nullopt when it is malformed.
 std::optional<ClientEvent> ParseClientEvent(std::string_view body);

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <condition_variable>
 #include <optional>
 #include <thread>
@@ -33,8 +32,8 @@ constexpr const char* kCookieName = "QSESSION";
 constexpr std::size_t kHeaderLimit = 8 * 1024;
 constexpr auto kReadTimeout = std::chrono::seconds(60);
 
-// The session id the request's cookie names, or empty.
-std::string SessionIdOf(const http::request<http::string_body>& request) {
+// The browser id the request's cookie names, or empty.
+std::string BrowserIdOf(const http::request<http::string_body>& request) {
     const auto header = request.find(http::field::cookie);
     if (header == request.end()) return {};
     const std::string_view cookies(header->value().data(), header->value().size());
@@ -46,10 +45,7 @@ std::string SessionIdOf(const http::request<http::string_body>& request) {
         const std::string_view item = cookies.substr(pos, end - pos);
         if (item.substr(0, key.size()) == key) {
             const std::string_view value = item.substr(key.size());
-            const bool wellFormed = value.size() == 32 && std::all_of(value.begin(), value.end(), [](char c) {
-                                        return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f');
-                                    });
-            return wellFormed ? std::string(value) : std::string();
+            return detail::IsSessionId(value) ? std::string(value) : std::string();
         }
         pos = end;
     }
@@ -183,14 +179,14 @@ std::string Header(const http::request<http::string_body>& request, http::field 
 std::optional<detail::Reply> Connection::Route(std::string& setCookie) {
     const std::string target(request_.target());
     const std::string path = target.substr(0, target.find('?'));
-    const std::string sessionId = SessionIdOf(request_);
+    const std::string browser = BrowserIdOf(request_);
 
     if (request_.method() == http::verb::post && path == "/quindel/event") {
         // The answer comes from the session's worker; it is written on this
         // connection's strand, never on the worker.
         const unsigned version = request_.version();
         auto self = shared_from_this();
-        server_.sessions.Event(sessionId, request_.body(), [self, version](detail::Reply reply) {
+        server_.sessions.Event(browser, request_.body(), [self, version](detail::Reply reply) {
             net::post(self->stream_.get_executor(), [self, version, reply = std::move(reply)]() mutable {
                 self->Write(std::move(reply), version, {});
             });
@@ -199,15 +195,22 @@ std::optional<detail::Reply> Connection::Route(std::string& setCookie) {
     }
     if (request_.method() != http::verb::get) return detail::Reply::Json(R"({"error":"method not allowed"})", 405);
     if (path == "/") {
+        // A browser keeps its id across page loads, so that its other tabs
+        // keep their sessions; a new browser gets one.
+        const std::string id = browser.empty() ? detail::NewSessionId() : browser;
         detail::Reply page;
         page.contentType = "text/html; charset=utf-8";
-        page.body = server_.files.Page(Header(request_, http::field::user_agent));
-        setCookie = SessionCookie(server_.sessions.NewSession(sessionId));
+        page.body = server_.files.Page(Header(request_, http::field::user_agent), server_.sessions.NewSession(id));
+        setCookie = SessionCookie(id);
         return page;
     }
     const std::string blobPrefix = "/quindel/blob/";
-    if (path.compare(0, blobPrefix.size(), blobPrefix) == 0)
-        return server_.sessions.Blob(sessionId, path.substr(blobPrefix.size()));
+    if (path.compare(0, blobPrefix.size(), blobPrefix) == 0) {
+        const std::string rest = path.substr(blobPrefix.size());
+        const std::size_t slash = rest.find('/');
+        if (slash != std::string::npos)
+            return server_.sessions.Blob(browser, rest.substr(0, slash), rest.substr(slash + 1));
+    }
     if (auto file = server_.files.Find(path)) return file;
     return detail::Reply::Json(R"({"error":"not found"})", 404);
 }

@@ -13,7 +13,7 @@ nlohmann::json Renderer::Describe(const Control& control) {
     nlohmann::json props = nlohmann::json::object();
     control.Describe(props);
     if (const auto* image = dynamic_cast<const Image*>(&control); image != nullptr && image->HasPicture()) {
-        props["picture"] = "/quindel/blob/" + blobs_.Put(image->Picture(), image->MimeType());
+        props["picture"] = blobPrefix_ + blobs_.Put(image->Picture(), image->MimeType());
     }
     return props;
 }

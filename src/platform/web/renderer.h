@@ -10,13 +10,16 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 
 namespace quindel::web::detail {
 
 class Renderer {
 public:
-    explicit Renderer(BlobStore& blobs) : blobs_(blobs) {}
+    // Pictures are served at blobPrefix + key.
+    explicit Renderer(BlobStore& blobs, std::string blobPrefix = "/quindel/blob/")
+        : blobs_(blobs), blobPrefix_(std::move(blobPrefix)) {}
 
     // Forget what was sent: the next Render describes the whole tree and
     // tells the browser to start from an empty page.
@@ -36,6 +39,7 @@ private:
     nlohmann::json Describe(const Control& control);
 
     BlobStore& blobs_;
+    std::string blobPrefix_;
     std::unordered_map<std::uint64_t, Sent> sent_;
     std::uint64_t generation_ = 0;
     bool reset_ = true;

@@ -14,8 +14,9 @@ const char* const kRestart = R"({"restart":true})";
 
 }  // namespace
 
-Session::Session(std::string id, ApplicationFactory factory, std::function<void(const std::string&)> onEnded)
-    : id_(std::move(id)), factory_(std::move(factory)), onEnded_(std::move(onEnded)), lastRequest_(Clock::now()) {}
+Session::Session(std::string id, std::string browser, ApplicationFactory factory,
+                 std::function<void(const std::string&)> onEnded)
+    : id_(std::move(id)), browser_(std::move(browser)), factory_(std::move(factory)), onEnded_(std::move(onEnded)), lastRequest_(Clock::now()) {}
 
 Session::~Session() = default;
 

@@ -34,11 +34,15 @@ class Session : public std::enable_shared_from_this<Session>, private MessageSin
 public:
     using Clock = std::chrono::steady_clock;
 
-    // onEnded runs on the worker once the session's objects are gone.
-    Session(std::string id, ApplicationFactory factory, std::function<void(const std::string& id)> onEnded);
+    // id names the session's page; browser is the id of the browser that
+    // loaded it (its cookie), which every request must carry too. onEnded
+    // runs on the worker once the session's objects are gone.
+    Session(std::string id, std::string browser, ApplicationFactory factory,
+            std::function<void(const std::string& id)> onEnded);
     ~Session() override;
 
     const std::string& Id() const { return id_; }
+    bool BelongsTo(const std::string& browser) const { return browser == browser_; }
     // Starts the worker thread.
     void Start();
     // From any thread: queue an event (or answer a retry). Never blocks on
@@ -74,6 +78,7 @@ private:
     void EndSession() override;
 
     const std::string id_;
+    const std::string browser_;
     ApplicationFactory factory_;
     std::function<void(const std::string&)> onEnded_;
 
@@ -90,7 +95,7 @@ private:
 
     // Worker only.
     BlobStore blobs_;
-    Renderer renderer_{blobs_};
+    Renderer renderer_{blobs_, "/quindel/blob/" + id_ + "/"};
     std::unique_ptr<SessionApplication> app_;
     bool shown_ = false;
     std::optional<std::uint64_t> current_;  // event waiting for its answer

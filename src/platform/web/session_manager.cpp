@@ -26,14 +26,14 @@ SessionManager::SessionManager(ApplicationFactory factory, std::chrono::millisec
 
 SessionManager::~SessionManager() { EndAll(); }
 
-std::shared_ptr<Session> SessionManager::Find(const std::string& id) const {
+std::shared_ptr<Session> SessionManager::Find(const std::string& page, const std::string& browser) const {
     std::lock_guard lock(registry_->mutex);
-    const auto it = registry_->sessions.find(id);
-    return it == registry_->sessions.end() ? nullptr : it->second;
+    const auto it = registry_->sessions.find(page);
+    if (it == registry_->sessions.end() || !it->second->BelongsTo(browser)) return nullptr;
+    return it->second;
 }
 
-std::string SessionManager::NewSession(const std::string& previousId) {
-    if (auto previous = Find(previousId)) previous->End();
+std::string SessionManager::NewSession(const std::string& browser) {
     std::weak_ptr<Registry> registry = registry_;
     auto onEnded = [registry](const std::string& id) {
         if (auto r = registry.lock()) {
@@ -44,7 +44,7 @@ std::string SessionManager::NewSession(const std::string& previousId) {
         }
     };
     std::string id = NewSessionId();
-    auto session = std::make_shared<Session>(id, factory_, std::move(onEnded));
+    auto session = std::make_shared<Session>(id, browser, factory_, std::move(onEnded));
     {
         std::lock_guard lock(registry_->mutex);
         registry_->sessions.emplace(id, session);
@@ -54,14 +54,14 @@ std::string SessionManager::NewSession(const std::string& previousId) {
     return id;
 }
 
-void SessionManager::Event(const std::string& id, std::string_view body, Completion done) {
+void SessionManager::Event(const std::string& browser, std::string_view body, Completion done) {
     // Checked before any session is looked up: a malformed event touches none.
     std::optional<ClientEvent> event = ParseClientEvent(body);
     if (!event) {
         done(Reply::Json(R"({"error":"malformed event"})", 400));
         return;
     }
-    auto session = Find(id);
+    auto session = Find(event->page, browser);
     if (!session) {
         done(Reply::Json(R"({"restart":true})"));
         return;
@@ -69,8 +69,8 @@ void SessionManager::Event(const std::string& id, std::string_view body, Complet
     session->Submit(std::move(*event), std::move(done));
 }
 
-Reply SessionManager::Blob(const std::string& id, const std::string& key) {
-    auto session = Find(id);
+Reply SessionManager::Blob(const std::string& browser, const std::string& page, const std::string& key) {
+    auto session = Find(page, browser);
     std::optional<BlobStore::Blob> blob = session ? session->FindBlob(key) : std::nullopt;
     if (!blob) return Reply::Json(R"({"error":"not found"})", 404);
     session->Touch();

@@ -1,7 +1,10 @@
 #pragma once
-// The live sessions of the server, by their ids. New ids are 128 random
-// bits; an unknown, forged or ended id never reaches a session: the browser
-// is told to restart, and its page load starts a fresh session.
+// The live sessions of the server. A session is one loaded page: it is
+// named by the page's id and belongs to the browser whose id (its cookie)
+// loaded it; a request reaches it only with both. Ids are 128 random bits.
+// An unknown, forged or ended id never reaches a session: the browser is
+// told to restart, and its page load starts a fresh session. A browser may
+// hold several pages (tabs), each its own session.
 
 #include "platform/web/reply.h"
 #include "platform/web/server.h"
@@ -22,13 +25,13 @@ public:
     SessionManager(ApplicationFactory factory, std::chrono::milliseconds timeout);
     ~SessionManager();  // EndAll()
 
-    // A page load: a new session, whose id is returned; the session the
-    // browser had before (when it names one) is ended, since its page is gone.
-    std::string NewSession(const std::string& previousId);
-    // An event for the session named by `id` (any thread; never blocks).
-    void Event(const std::string& id, std::string_view body, Completion done);
-    // A picture of the session's page.
-    Reply Blob(const std::string& id, const std::string& key);
+    // A page load by `browser`: a new session, whose page id is returned.
+    std::string NewSession(const std::string& browser);
+    // An event from `browser` for the page the event names (any thread;
+    // never blocks).
+    void Event(const std::string& browser, std::string_view body, Completion done);
+    // A picture of a page.
+    Reply Blob(const std::string& browser, const std::string& page, const std::string& key);
     // Ends the sessions idle for longer than the timeout.
     void ReapIdle();
     // Ends every session and waits up to `wait` for their workers.
@@ -36,7 +39,7 @@ public:
     std::size_t Count() const;
 
 private:
-    std::shared_ptr<Session> Find(const std::string& id) const;
+    std::shared_ptr<Session> Find(const std::string& page, const std::string& browser) const;
 
     // Outlives the manager if a worker finishes late.
     struct Registry {

@@ -103,7 +103,7 @@ std::optional<Reply> StaticFiles::Find(const std::string& path) const {
     return it->second;
 }
 
-std::string StaticFiles::Page(const std::string& userAgent) const {
+std::string StaticFiles::Page(const std::string& userAgent, const std::string& pageId) const {
     const bool mobile = IsMobileUserAgent(userAgent);
     std::string icons;
     for (const FaviconImage& image : settings_.favicon) {
@@ -118,7 +118,7 @@ std::string StaticFiles::Page(const std::string& userAgent) const {
            EscapeHtml(settings_.title) + "</title>\n" + icons +
            "<link rel=\"stylesheet\" href=\"/quindel/client.css\">\n"
            "<link rel=\"stylesheet\" href=\"/quindel/custom.css\">\n"
-           "</head>\n<body>\n<div id=\"q-app\" data-ajax-timeout=\"" +
+           "</head>\n<body>\n<div id=\"q-app\" data-page=\"" + EscapeHtml(pageId) + "\" data-ajax-timeout=\"" +
            std::to_string(settings_.ajaxTimeout.count()) + "\" data-error-message=\"" +
            EscapeHtml(settings_.connectionErrorMessage) + "\" data-retry-message=\"" +
            EscapeHtml(settings_.connectionRetryMessage) +

@@ -16,9 +16,9 @@ class StaticFiles {
 public:
     explicit StaticFiles(const ServerSettings& settings);
 
-    // The page every session starts from. Phones get it as it is; other
+    // The page of the session `pageId`. Phones get it as it is; other
     // browsers get the same page in a phone-width column.
-    std::string Page(const std::string& userAgent) const;
+    std::string Page(const std::string& userAgent, const std::string& pageId) const;
     // A file by its request path, or nullopt.
     std::optional<Reply> Find(const std::string& path) const;
 

@@ -6,6 +6,7 @@
   'use strict';
 
   const app = document.getElementById('q-app');
+  const PAGE = app.dataset.page;
   const AJAX_TIMEOUT = Number(app.dataset.ajaxTimeout) || 180000;
   const ERROR_MESSAGE = app.dataset.errorMessage || '';
   const RETRY_MESSAGE = app.dataset.retryMessage || '';
@@ -293,7 +294,7 @@
     const values = {};
     for (const [id, value] of typed) values[id] = value;
     seq += 1;
-    const body = JSON.stringify(Object.assign({ seq, type, target, values }, extra || {}));
+    const body = JSON.stringify(Object.assign({ page: PAGE, seq, type, target, values }, extra || {}));
     try {
       const answer = await post(body);
       typed.clear();

@@ -1,0 +1,165 @@
+// Runs the quindel server on a fresh demo database in a folder of its own and
+// drives headless Chromium against it, the way a waiter's phone would.
+'use strict';
+
+const { spawn, spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const net = require('node:net');
+const os = require('node:os');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+
+const SOURCE_DIR = process.env.QUINDEL_SOURCE_DIR || path.resolve(__dirname, '../..');
+const BINARY = process.env.QUINDEL_BINARY || path.join(SOURCE_DIR, 'build/src/app/quindel');
+const DB_DIR = process.env.QUINDEL_TEST_DB_DIR || '/var/tmp/quindel-tests';
+const ARTIFACTS = process.env.QUINDEL_E2E_ARTIFACTS || os.tmpdir();
+const PHONE = {
+  viewport: { width: 360, height: 740 },
+  isMobile: true,
+  hasTouch: true,
+  userAgent:
+    'Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36',
+};
+
+// A fresh demo database on the test server; returns its location.
+function createDatabase(name) {
+  const location = `127.0.0.1:${DB_DIR}/e2e-${name}-${process.pid}.fdb`;
+  const run = spawnSync(path.join(SOURCE_DIR, 'scripts/demo-db'), ['--force', location], { encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`demo-db failed: ${run.stdout}${run.stderr}`);
+  return location;
+}
+
+function dropDatabase(location) {
+  fs.rmSync(location.slice(location.indexOf(':') + 1), { force: true });
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function waitForPort(port, proc, output) {
+  const deadline = Date.now() + 15000;
+  while (Date.now() < deadline) {
+    if (proc.exitCode !== null) throw new Error(`server exited: ${output()}`);
+    const open = await new Promise((resolve) => {
+      const socket = net.connect(port, '127.0.0.1', () => {
+        socket.end();
+        resolve(true);
+      });
+      socket.on('error', () => resolve(false));
+    });
+    if (open) return;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error(`server did not listen: ${output()}`);
+}
+
+// Starts the server in a new folder holding the ini file (when `ini` is a
+// string) and the background picture (unless picture is false).
+async function startServer({ ini, picture = true }) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quindel-e2e-'));
+  if (typeof ini === 'string') fs.writeFileSync(path.join(dir, 'ConexaoFirebird.ini'), ini + '\n');
+  if (picture) fs.copyFileSync(path.join(SOURCE_DIR, 'demo/fundo_quindelmobile.jpg'), path.join(dir, 'fundo_quindelmobile.jpg'));
+  const port = await freePort();
+  const proc = spawn(BINARY, [`/port=${port}`], { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] });
+  let log = '';
+  proc.stdout.on('data', (d) => (log += d));
+  proc.stderr.on('data', (d) => (log += d));
+  await waitForPort(port, proc, () => log);
+  return {
+    dir,
+    url: `http://127.0.0.1:${port}/`,
+    process: proc,
+    log: () => log,
+    writeIni(text) {
+      fs.writeFileSync(path.join(dir, 'ConexaoFirebird.ini'), text + '\n');
+    },
+    async stop() {
+      if (proc.exitCode === null) {
+        const exited = new Promise((resolve) => proc.once('exit', resolve));
+        proc.kill('SIGTERM');
+        await exited;
+      }
+      fs.rmSync(dir, { recursive: true, force: true });
+    },
+  };
+}
+
+async function launchBrowser() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quindel-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+    ...PHONE,
+  });
+  return {
+    context,
+    async newPage() {
+      const page = await context.newPage();
+      page.setDefaultTimeout(15000);
+      return page;
+    },
+    async close() {
+      await context.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Controls by their field names; a screen's controls within that screen.
+function control(page, name, screen) {
+  const selector = `[data-name="${name}"]`;
+  return screen ? page.locator(`[data-name="${screen}"] ${selector}`) : page.locator(selector);
+}
+
+async function openLogin(page, url) {
+  await page.goto(url);
+  await control(page, 'UnimButtonEntrar', 'FrameLogin').waitFor();
+}
+
+async function login(page, user, password) {
+  await control(page, 'EditNome_Usuario', 'FrameLogin').selectOption({ label: user });
+  await control(page, 'EditSenha_Usuario', 'FrameLogin').fill(password);
+  await control(page, 'UnimButtonEntrar', 'FrameLogin').click();
+}
+
+// The open message box's text, after waiting for it.
+async function messageText(page) {
+  const box = page.locator('[data-role="message"]');
+  await box.waitFor();
+  return (await box.locator('.q-box-text').textContent()).trim();
+}
+
+async function closeMessage(page) {
+  await page.locator('[data-role="message-ok"]').click();
+  await page.locator('[data-role="message"]').waitFor({ state: 'detached' });
+}
+
+module.exports = {
+  ARTIFACTS,
+  closeMessage,
+  control,
+  createDatabase,
+  dropDatabase,
+  launchBrowser,
+  login,
+  messageText,
+  openLogin,
+  startServer,
+};

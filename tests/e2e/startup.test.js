@@ -1,0 +1,82 @@
+// Session start-up failures seen from the browser: no ini file, a database
+// that cannot be reached, no background picture.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { after, before, test } = require('node:test');
+const h = require('./harness');
+
+let database;
+let browser;
+
+before(async () => {
+  database = h.createDatabase('startup');
+  browser = await h.launchBrowser();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (database) h.dropDatabase(database);
+});
+
+test('without ConexaoFirebird.ini the browser gets the error and no screens', async () => {
+  const server = await h.startServer({ ini: null });
+  try {
+    const page = await browser.newPage();
+    await page.goto(server.url);
+    const error = page.locator('[data-role="error"]');
+    await error.waitFor();
+    assert.match(await error.textContent(), /ConexaoFirebird\.ini/);
+    assert.equal(await h.control(page, 'UnimLabelMesa').textContent(), 'Login - Quindel');
+    assert.equal(await h.control(page, 'FrameLogin').count(), 0);
+    await page.close();
+  } finally {
+    await server.stop();
+  }
+});
+
+test('an unreachable database ends that session only', async () => {
+  const server = await h.startServer({ ini: '127.0.0.1/3999:/var/tmp/quindel-tests/unreachable.fdb' });
+  try {
+    const lost = await browser.newPage();
+    await lost.goto(server.url);
+    assert.equal(await h.messageText(lost), 'Erro ao Tentar Conectar!');
+
+    // Another waiter's session, started once the database is reachable, works
+    // while the first one still shows its message, and after it has ended.
+    server.writeIni(database);
+    const other = await browser.newPage();
+    await h.openLogin(other, server.url);
+    await h.closeMessage(lost);
+    await lost.locator('[data-role="ended"]').waitFor();
+    assert.equal(await h.control(lost, 'FrameLogin').count(), 0);
+
+    await h.login(other, 'Bruno', '1234');
+    await h.control(other, 'FrameSelecionaMesa').waitFor({ state: 'visible' });
+    assert.equal(server.process.exitCode, null);
+    await lost.close();
+    await other.close();
+  } finally {
+    await server.stop();
+  }
+});
+
+test('a missing background picture is reported five times and login still works', async () => {
+  const server = await h.startServer({ ini: database, picture: false });
+  try {
+    const page = await browser.newPage();
+    await page.goto(server.url);
+    const errors = page.locator('[data-role="error"]');
+    await errors.first().waitFor();
+    assert.equal(await errors.count(), 5);
+    for (const text of await errors.allTextContents()) assert.match(text, /fundo_quindelmobile\.jpg/);
+    for (let i = 0; i < 5; i++) await page.locator('[data-role="error-ok"]').last().click();
+    assert.equal(await errors.count(), 0);
+    await h.login(page, 'Ana', '1234');
+    await h.control(page, 'FrameSelecionaMesa').waitFor({ state: 'visible' });
+    assert.equal(await h.control(page, 'UnimLabelMesa').textContent(), 'Selecione a Mesa');
+    await page.close();
+  } finally {
+    await server.stop();
+  }
+});
