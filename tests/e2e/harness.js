@@ -62,12 +62,13 @@ async function waitForPort(port, proc, output) {
 }
 
 // Starts the server in a new folder holding the ini file (when `ini` is a
-// string) and the background picture (unless picture is false).
-async function startServer({ ini, picture = true }) {
+// string) and the background picture (unless picture is false); on `port`
+// when given, else on a free one.
+async function startServer({ ini, picture = true, port: wanted }) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quindel-e2e-'));
   if (typeof ini === 'string') fs.writeFileSync(path.join(dir, 'ConexaoFirebird.ini'), ini + '\n');
   if (picture) fs.copyFileSync(path.join(SOURCE_DIR, 'demo/fundo_quindelmobile.jpg'), path.join(dir, 'fundo_quindelmobile.jpg'));
-  const port = await freePort();
+  const port = wanted || (await freePort());
   const proc = spawn(BINARY, [`/port=${port}`], { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] });
   let log = '';
   proc.stdout.on('data', (d) => (log += d));
@@ -75,6 +76,7 @@ async function startServer({ ini, picture = true }) {
   await waitForPort(port, proc, () => log);
   return {
     dir,
+    port,
     url: `http://127.0.0.1:${port}/`,
     process: proc,
     log: () => log,

@@ -80,3 +80,31 @@ test('a missing background picture is reported five times and login still works'
     await server.stop();
   }
 });
+
+test('while the server cannot be reached the page says so and retries', async () => {
+  let server = await h.startServer({ ini: database });
+  try {
+    const page = await browser.newPage();
+    await h.openLogin(page, server.url);
+    const port = server.port;
+    await server.stop();
+
+    await h.login(page, 'Ana', '1234');
+    const notice = page.locator('[data-role="connection-error"]');
+    await notice.waitFor({ state: 'visible' });
+    assert.match(await notice.textContent(), /Connection Error/);
+    assert.match(await notice.textContent(), /Retrying\.\.\./);
+
+    // A new server process knows nothing of the old session: the retry is
+    // told to restart, and the page comes back at the login.
+    const reloaded = page.waitForEvent('load', { timeout: 20000 });
+    server = await h.startServer({ ini: database, port });
+    await reloaded;
+    await h.control(page, 'UnimButtonEntrar', 'FrameLogin').waitFor();
+    assert.equal(await notice.isVisible(), false);
+    assert.equal(await h.control(page, 'UnimLabelMesa').textContent(), 'Login - Quindel');
+    await page.close();
+  } finally {
+    await server.stop();
+  }
+});
