@@ -69,6 +69,9 @@ TEST(PrintSpooler, CurrentPrinterIsTheSystemDefaultUntilAPrintSelectsAnother) {
     Spooler spooler;
     const std::string system = SystemDefault();
     ASSERT_FALSE(system.empty()) << "the test spooler sets a default printer";
+    if (!std::filesystem::exists(test::CaptureFolder(system))) {
+        GTEST_SKIP() << "the default printer " << system << " is a real one: nothing is printed on it";
+    }
     EXPECT_EQ(spooler.CurrentPrinter(), system);
 
     const SpooledJob unmatched = spooler.Print("NO_SUCH_QUEUE", "default", Pdf("on the default"));
