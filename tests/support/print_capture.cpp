@@ -1,4 +1,4 @@
-#include "print_capture.h"
+#include "support/print_capture.h"
 
 #include <unistd.h>
 
