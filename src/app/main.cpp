@@ -5,6 +5,7 @@
 
 #include "app/server_module.h"
 #include "app/start_page.h"
+#include "platform/rtl/format_settings.h"
 #include "platform/web/application.h"
 #include "screens/mainm.h"
 #include "session/main_module.h"
@@ -37,6 +38,8 @@ int main(int argc, char* argv[]) {
     // owned, and a session's go with it.)
     web::Application& application = web::GetApplication();
     application.Initialize();
+    // The host's regional settings, read once for every session.
+    rtl::Regional();
     application.CreateServerModule(web::PortFromCommandLine(argc, argv, 8077));
     application.Title = "Zider Izudor";
     if (ProgramExtension() == ".exe") OpenStartPage("http://127.0.0.1:8077");
