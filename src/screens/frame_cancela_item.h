@@ -1,6 +1,7 @@
 #pragma once
-// TUniFrameCancelaItem: the item cancellation screen. Created by session start-up under its field
-// name; its controls and actions come with their own work.
+// TUniFrameCancelaItem: the item cancellation screen. Created by session
+// start-up under its field name; its controls and actions come with their own
+// work.
 
 #include "platform/web/controls.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// TUniFrameCodigoProduto: the product by code screen. It loads the background picture when it is created;
-// its controls and actions come with their own work.
+// TUniFrameCodigoProduto: the product by code screen. It loads the background
+// picture when it is created; its controls and actions come with their own
+// work.
 
 #include "platform/web/controls.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// TUniFrameConsultaConsumo: the review of the table's order. Created by session start-up under its field
-// name; its controls and actions come with their own work.
+// TUniFrameConsultaConsumo: the review of the table's order. Created by
+// session start-up under its field name; its controls and actions come with
+// their own work.
 
 #include "platform/web/controls.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// TUniFrameGravaPedido: the order engine, a screen never shown. Created by session start-up under its field
-// name; its controls and actions come with their own work.
+// TUniFrameGravaPedido: the order engine, a screen never shown. Created by
+// session start-up under its field name; its controls and actions come with
+// their own work.
 
 #include "platform/web/controls.h"
 

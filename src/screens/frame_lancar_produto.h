@@ -1,6 +1,7 @@
 #pragma once
-// TUniFrameLancarProduto: the product entry screen. It loads the background picture when it is created;
-// its controls and actions come with their own work.
+// TUniFrameLancarProduto: the product entry screen. It loads the background
+// picture when it is created; its controls and actions come with their own
+// work.
 
 #include "platform/web/controls.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// TUniFrameListaCategorias: the category list. Created by session start-up under its field
-// name; its controls and actions come with their own work.
+// TUniFrameListaCategorias: the category list. Created by session start-up
+// under its field name; its controls and actions come with their own work.
 
 #include "platform/web/controls.h"
 

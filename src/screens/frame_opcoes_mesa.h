@@ -1,6 +1,7 @@
 #pragma once
-// TUniFrameOpcoesMesa: the table options board. It loads the background picture when it is created;
-// its controls and actions come with their own work.
+// TUniFrameOpcoesMesa: the table options board. It loads the background
+// picture when it is created; its controls and actions come with their own
+// work.
 
 #include "platform/web/controls.h"
 

@@ -40,7 +40,7 @@ Reply File(std::string contentType, std::string body) {
     Reply reply;
     reply.contentType = std::move(contentType);
     reply.body = std::move(body);
-    reply.cacheControl = "public, max-age=3600";
+    reply.cacheControl = "no-cache";
     return reply;
 }
 
