@@ -1,0 +1,173 @@
+// Connections on a real server: transactions, statements without rows,
+// and the errors callers tell apart.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <thread>
+
+#include "platform/db/dataset.h"
+#include "platform/db/error.h"
+#include "support/test_database.h"
+
+namespace quindel::db {
+namespace {
+
+class ConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        connection = database.Connect();
+        other = database.Connect();
+        connection->Execute("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20))");
+        connection->Execute("INSERT INTO T VALUES (1, 'um')");
+    }
+
+    std::int64_t Count(Connection& on) {
+        DataSet ds(on);
+        ds.SetCommandText("SELECT COUNT(*) AS N FROM T");
+        ds.Open();
+        return ds.FieldByName("N").AsInteger();
+    }
+
+    test::TestDatabase database;
+    std::unique_ptr<Connection> connection, other;
+};
+
+TEST_F(ConnectionTest, OutsideATransactionEachStatementIsCommittedAtOnce) {
+    EXPECT_FALSE(connection->InTransaction());
+    EXPECT_EQ(connection->Execute("INSERT INTO T VALUES (?, ?)", {std::int64_t{2}, std::string("dois")}), 1u);
+    EXPECT_EQ(Count(*other), 2);
+    EXPECT_EQ(connection->Execute("UPDATE T SET NOME = 'x'"), 2u);
+    // The "COMMIT" the screens send after a statement has nothing left to do.
+    EXPECT_EQ(connection->Execute("COMMIT"), 0u);
+    EXPECT_FALSE(connection->InTransaction());
+}
+
+TEST_F(ConnectionTest, RollbackUndoesAndCommitPublishes) {
+    connection->StartTransaction();
+    EXPECT_TRUE(connection->InTransaction());
+    EXPECT_THROW(connection->StartTransaction(), DbError);
+    connection->Execute("INSERT INTO T VALUES (2, 'dois')");
+    DataSet ds(*connection);  // reads join the transaction too
+    ds.SetCommandText("SELECT * FROM T");
+    ds.Open();
+    EXPECT_EQ(ds.RecordCount(), 2);
+    EXPECT_EQ(Count(*other), 1);
+    connection->Rollback();
+    EXPECT_FALSE(connection->InTransaction());
+    EXPECT_EQ(Count(*connection), 1);
+
+    connection->StartTransaction();
+    connection->Execute("INSERT INTO T VALUES (3, 'três')");
+    connection->Execute("commit ;");  // a COMMIT statement ends the transaction
+    EXPECT_FALSE(connection->InTransaction());
+    EXPECT_EQ(Count(*other), 2);
+}
+
+TEST_F(ConnectionTest, AFailedStatementLeavesTheTransactionToTheCaller) {
+    connection->StartTransaction();
+    connection->Execute("INSERT INTO T VALUES (2, 'dois')");
+    try {
+        connection->Execute("INSERT INTO T VALUES (1, 'de novo')");
+        FAIL() << "no error for a duplicate key";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.IsKeyViolation());
+        EXPECT_FALSE(e.IsUpdateConflict());
+        EXPECT_EQ(e.SqlState(), "23000");
+        EXPECT_NE(std::string(e.what()).find("violation of PRIMARY or UNIQUE KEY"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(connection->InTransaction());
+    connection->Rollback();
+    EXPECT_EQ(Count(*other), 1);
+    connection->Disconnect();  // nothing left open that would keep it from detaching
+    EXPECT_FALSE(connection->Connected());
+}
+
+TEST_F(ConnectionTest, AWriterWaitsForTheRowsLockAndThenSeesTheConflict) {
+    connection->StartTransaction();
+    connection->Execute("UPDATE T SET NOME = 'A' WHERE ID = 1");
+    other->StartTransaction();
+    auto blocked = std::async(std::launch::async, [&] { other->Execute("UPDATE T SET NOME = 'B' WHERE ID = 1"); });
+    EXPECT_EQ(blocked.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);  // waiting on the lock
+    connection->Commit();
+    try {
+        blocked.get();
+        FAIL() << "no conflict";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.IsUpdateConflict()) << e.what();
+        EXPECT_FALSE(e.IsKeyViolation());
+        EXPECT_EQ(e.SqlState(), "40001");
+        EXPECT_GT(e.GdsCodes().size(), 1u);
+    }
+    other->Rollback();
+
+    // When the holder rolls back, the waiting writer goes ahead.
+    connection->StartTransaction();
+    connection->Execute("UPDATE T SET NOME = 'C' WHERE ID = 1");
+    auto waiting = std::async(std::launch::async, [&] { return other->Execute("UPDATE T SET NOME = 'D' WHERE ID = 1"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    connection->Rollback();
+    EXPECT_EQ(waiting.get(), 1u);
+}
+
+TEST_F(ConnectionTest, ALostConnectionRaisesTheServersText) {
+    DataSet id(*connection);
+    id.SetCommandText("SELECT CURRENT_CONNECTION AS ID FROM RDB$DATABASE");
+    id.Open();
+    other->Execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?", {id.FieldByName("ID").AsInteger()});
+    try {
+        connection->Execute("INSERT INTO T VALUES (2, 'dois')");
+        FAIL() << "no error on a lost connection";
+    } catch (const DbError& e) {
+        EXPECT_NE(std::string(e.what()).find("shutdown"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Count(*other), 1);
+    EXPECT_NO_THROW(connection->Disconnect());
+}
+
+TEST_F(ConnectionTest, WrongPasswordOrLocationIsRefusedWithTheServersText) {
+    Connection wrong(database.Params());
+    for (std::string& line : wrong.Params())
+        if (line.rfind("Password=", 0) == 0) line = "Password=wrong";
+    EXPECT_THROW(wrong.Connect(), DbError);
+    EXPECT_FALSE(wrong.Connected());
+
+    Connection missing(database.Params());
+    missing.SetDatabase("127.0.0.1:/var/tmp/quindel-tests/does-not-exist.fdb");
+    try {
+        missing.Connect();
+        FAIL() << "no error for a missing database";
+    } catch (const DbError& e) {
+        EXPECT_NE(std::string(e.what()).find("does-not-exist.fdb"), std::string::npos) << e.what();
+        EXPECT_NE(e.ErrorCode(), 0);
+    }
+}
+
+TEST(EmbeddedConnection, ALocationWithoutHostOpensTheFileInProcess) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("quindel-embedded-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "demo.fdb").string();
+    {
+        Connection embedded({"DataBase=" + file, "User_Name=sysdba", "Password=plumbwick"});
+        ASSERT_EQ(std::system(("echo \"CREATE DATABASE '" + file +
+                               "' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;\" | isql-fb -q -b").c_str()),
+                  0);
+        embedded.Connect();
+        embedded.Execute("CREATE TABLE T (ID INTEGER)");
+        embedded.Execute("INSERT INTO T VALUES (42)");
+        DataSet ds(embedded);
+        ds.SetCommandText("SELECT ID FROM T");
+        ds.Open();
+        EXPECT_EQ(ds.FieldByName("ID").AsInteger(), 42);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace quindel::db
