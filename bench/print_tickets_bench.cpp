@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
 
     // Until the spooler has handed the last job to the capture backend.
     const char* root = std::getenv("QUINDEL_PRINT_DIR");
-    const std::filesystem::path folder = std::filesystem::path(root && *root ? root : "/var/tmp/quindel-print") / last.printer;
+    const std::filesystem::path folder =
+        std::filesystem::path(root && *root ? root : "/var/tmp/quindel-print") / last.printer;
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "%06d-", last.jobId);
     bool arrived = false;

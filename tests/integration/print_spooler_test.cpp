@@ -27,7 +27,8 @@ const std::string kC = "QUINDEL_TEST_C";
 
 std::string Pdf(const std::string& text) {
     Document doc(PageSetup{}, text);
-    doc.AddBand(Band{.height = 6}.Add(TextBox{.width = 73, .height = 5, .text = text, .font = {.size = 9, .bold = true}}));
+    doc.AddBand(
+        Band{.height = 6}.Add(TextBox{.width = 73, .height = 5, .text = text, .font = {.size = 9, .bold = true}}));
     return RenderPdf(doc).pdf;
 }
 
@@ -36,9 +37,7 @@ std::string SystemDefault() {
     return name ? name : "";
 }
 
-std::string Captured(const SpooledJob& job) {
-    return test::PdfToText(test::WaitForJob(job.printer, job.jobId));
-}
+std::string Captured(const SpooledJob& job) { return test::PdfToText(test::WaitForJob(job.printer, job.jobId)); }
 
 TEST(PrintSpooler, ListsTheInstalledQueues) {
     const std::vector<std::string> printers = Spooler().Printers();
@@ -54,8 +53,8 @@ TEST(PrintSpooler, NamesMatchWithoutRegardToCaseAndOtherwiseExactly) {
         std::string printedOn;  // the current printer stays when nothing matches
     };
     const Case cases[] = {
-        {"quindel_test_b", kB},  {"QUINDEL_TEST_B ", kB}, {"", kB},          {"Quindel_Test_C", kC},
-        {"NO_SUCH_QUEUE", kC},   {"Default", kC},         {" QUINDEL_TEST_A", kC}, {kA, kA},
+        {"quindel_test_b", kB}, {"QUINDEL_TEST_B ", kB}, {"", kB}, {"Quindel_Test_C", kC}, {"NO_SUCH_QUEUE", kC},
+        {"Default", kC},        {" QUINDEL_TEST_A", kC}, {kA, kA},
     };
     for (const Case& c : cases) {
         const SpooledJob job = spooler.Print(c.requested, "match", Pdf("match [" + c.requested + "]"));
@@ -104,8 +103,8 @@ TEST(PrintSpooler, RefusedJobsRaiseWithTheSpoolersText) {
 
 TEST(PrintSpooler, CurrentPrinterRemovedMeanwhileRaises) {
     const std::string queue = "QUINDEL_TEST_GONE_" + std::to_string(getpid());
-    const std::string add = "lpadmin -p " + queue + " -v quindel-capture:" + test::CaptureFolder(queue).string() +
-                            " -E 2>/dev/null";
+    const std::string add =
+        "lpadmin -p " + queue + " -v quindel-capture:" + test::CaptureFolder(queue).string() + " -E 2>/dev/null";
     ASSERT_EQ(std::system(add.c_str()), 0);
     Spooler spooler;
     const SpooledJob first = spooler.Print(queue, "gone", Pdf("before removal"));
@@ -145,8 +144,9 @@ TEST(PrintSpooler, ConcurrentPrintsEachLandOnThePrinterTheyChose) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 5; ++i) {
                 const std::string& queue = queues[(t + i) % 3];
-                jobs[t].push_back(spooler.Print(queue, "concurrent", Pdf("thread " + std::to_string(t) + " job " +
-                                                                          std::to_string(i) + " for " + queue)));
+                jobs[t].push_back(
+                    spooler.Print(queue, "concurrent",
+                                  Pdf("thread " + std::to_string(t) + " job " + std::to_string(i) + " for " + queue)));
             }
         });
     }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,31 +31,6 @@ rtl::FormatSettings Brazil() {
     return s;
 }
 
-std::vector<std::string> Lines(const std::string& pdf) {
-    std::vector<std::string> lines;
-    std::istringstream in(test::PdfToText(pdf));
-    for (std::string line; std::getline(in, line);) {
-        line = std::regex_replace(line, std::regex("[ \f]+"), " ");
-        line = std::regex_replace(line, std::regex("^ | $"), "");
-        if (!line.empty()) lines.push_back(line);
-    }
-    return lines;
-}
-
-::testing::AssertionResult InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
-    std::size_t at = 0;
-    for (const std::string& text : expected) {
-        while (at < lines.size() && lines[at] != text) ++at;
-        if (at == lines.size()) {
-            std::string all;
-            for (const std::string& l : lines) all += "  | " + l + "\n";
-            return ::testing::AssertionFailure() << "\"" << text << "\" missing or out of order in:\n" << all;
-        }
-        ++at;
-    }
-    return ::testing::AssertionSuccess();
-}
-
 bool Has(const std::vector<std::string>& lines, const std::string& part) {
     for (const std::string& l : lines) {
         if (l.find(part) != std::string::npos) return true;
@@ -74,40 +48,50 @@ protected:
     rtl::FormatSettings brazil = Brazil();
 
     void SetUp() override {
-        for (const char* sql : {
-                 "INSERT INTO PEDIDO (CODIGO_EMPRESA, CODIGO_PEDIDO, TIPO_PEDIDO, STATUS_PEDIDO, DATA_PEDIDO, CODIGO_MESA, "
-                 "CODIGO_CLIENTE, NOME_CLIENTE, CODIGO_VENDEDOR, NOME_VENDEDOR, CODIGO_CAIXA, CODIGO_CONDPAGAMENTO, "
-                 "CODIGO_TABPRECO, VALOR_BRUTO, VALOR_ACRESCIMO, VALOR_PEDIDO, SENHA_PEDIDO) VALUES (1, 1, 'V', 'P', "
-                 "TIMESTAMP '2026-03-05 19:30:00', '005', 1, 'CONSUMIDOR FINAL', 1, 'Ana Paula Souza', 1, 1, 1, 122.40, "
-                 "12.24, 134.64, 7)",
-                 "INSERT INTO PEDIDO_PRODUTO (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_PRODUTO, REFERENCIA_PRODUTO, "
-                 "NOME_PRODUTO, UNIDADE_PRODUTO, QTDADE_PRODUTO, VALOR_UNITARIO, VALOR_TOTAL, CODIGO_VENDEDOR, "
-                 "CODIGO_IMPRESSORA, CODIGO_MESA, IMPRIME_PEDIDOPRODUTO, OBS_PEDIDOPRODUTO) VALUES (1, 1, 1, 21, 'XBURGUER', "
-                 "'X-Burguer', 'UN', 2, 28, 56, 1, 1, '005', 'S', 'sem cebola')",
-                 "INSERT INTO PEDIDO_PRODUTO (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_PRODUTO, REFERENCIA_PRODUTO, "
-                 "NOME_PRODUTO, UNIDADE_PRODUTO, QTDADE_PRODUTO, VALOR_UNITARIO, VALOR_TOTAL, CODIGO_VENDEDOR, "
-                 "CODIGO_IMPRESSORA, CODIGO_MESA, IMPRIME_PEDIDOPRODUTO) VALUES (1, 1, 2, 5, 'SUCLAR', "
-                 "'Suco de Laranja 500ml', 'COP', 1, 9.5, 9.5, 1, 2, '005', 'S')",
-                 "INSERT INTO PEDIDO_PRODUTO (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_PRODUTO, REFERENCIA_PRODUTO, "
-                 "NOME_PRODUTO, UNIDADE_PRODUTO, QTDADE_PRODUTO, VALOR_UNITARIO, VALOR_TOTAL, CODIGO_VENDEDOR, "
-                 "CODIGO_IMPRESSORA, CODIGO_MESA, IMPRIME_PEDIDOPRODUTO) VALUES (1, 1, 3, 21, 'XBURGUER', 'X-Burguer', "
-                 "'UN', 1, 24, 24, 1, 1, '005', 'S')",
-                 "INSERT INTO PEDIDO_PRODUTO (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_PRODUTO, REFERENCIA_PRODUTO, "
-                 "NOME_PRODUTO, UNIDADE_PRODUTO, QTDADE_PRODUTO, VALOR_UNITARIO, VALOR_TOTAL, CODIGO_VENDEDOR, "
-                 "CODIGO_IMPRESSORA, CODIGO_MESA, IMPRIME_PEDIDOPRODUTO) VALUES (1, 1, 4, 25, 'BATATA400', "
-                 "'Batata Frita 400g', 'POR', 1, 32.9, 32.9, 1, 1, '005', 'N')",
-                 "INSERT INTO PEDIDO_PRODUTODET (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_DETALHE, CODIGO_PRODUTO, "
-                 "VALOR_PRODUTODET) VALUES (1, 1, 1, 1, 21, 4)",
-                 "INSERT INTO PEDIDO_PRODUTODET (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_DETALHE, CODIGO_PRODUTO, "
-                 "VALOR_PRODUTODET) VALUES (1, 1, 1, 2, 21, 2)",
-                 "INSERT INTO PEDIDO_PRODUTODET (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_DETALHE, CODIGO_PRODUTO, "
-                 "VALOR_PRODUTODET) VALUES (1, 1, 2, 1, 5, 0)",
-                 "INSERT INTO PEDIDO_ACRESCIMO (CODIGO_EMPRESA, CODIGO_PEDIDO, CODIGO_ACRESCIMO, VALORACRESCIMO_PEDIDO) "
-                 "VALUES (1, 1, 1, 12.24)",
-                 "INSERT INTO PEDIDO_ACRESCIMO (CODIGO_EMPRESA, CODIGO_PEDIDO, CODIGO_ACRESCIMO, VALORACRESCIMO_PEDIDO) "
-                 "VALUES (1, 1, 2, 0)",
-                 "UPDATE MESA SET CODIGO_PEDIDO = 1, SITUACAO_MESA = 'A' WHERE CODIGO_MESA = '005'",
-             }) {
+        for (
+            const char* sql : {
+                "INSERT INTO PEDIDO (CODIGO_EMPRESA, CODIGO_PEDIDO, TIPO_PEDIDO, STATUS_PEDIDO, DATA_PEDIDO, "
+                "CODIGO_MESA, "
+                "CODIGO_CLIENTE, NOME_CLIENTE, CODIGO_VENDEDOR, NOME_VENDEDOR, CODIGO_CAIXA, CODIGO_CONDPAGAMENTO, "
+                "CODIGO_TABPRECO, VALOR_BRUTO, VALOR_ACRESCIMO, VALOR_PEDIDO, SENHA_PEDIDO) VALUES (1, 1, 'V', 'P', "
+                "TIMESTAMP '2026-03-05 19:30:00', '005', 1, 'CONSUMIDOR FINAL', 1, 'Ana Paula Souza', 1, 1, 1, 122.40, "
+                "12.24, 134.64, 7)",
+                "INSERT INTO PEDIDO_PRODUTO (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_PRODUTO, "
+                "REFERENCIA_PRODUTO, "
+                "NOME_PRODUTO, UNIDADE_PRODUTO, QTDADE_PRODUTO, VALOR_UNITARIO, VALOR_TOTAL, CODIGO_VENDEDOR, "
+                "CODIGO_IMPRESSORA, CODIGO_MESA, IMPRIME_PEDIDOPRODUTO, OBS_PEDIDOPRODUTO) VALUES (1, 1, 1, 21, "
+                "'XBURGUER', "
+                "'X-Burguer', 'UN', 2, 28, 56, 1, 1, '005', 'S', 'sem cebola')",
+                "INSERT INTO PEDIDO_PRODUTO (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_PRODUTO, "
+                "REFERENCIA_PRODUTO, "
+                "NOME_PRODUTO, UNIDADE_PRODUTO, QTDADE_PRODUTO, VALOR_UNITARIO, VALOR_TOTAL, CODIGO_VENDEDOR, "
+                "CODIGO_IMPRESSORA, CODIGO_MESA, IMPRIME_PEDIDOPRODUTO) VALUES (1, 1, 2, 5, 'SUCLAR', "
+                "'Suco de Laranja 500ml', 'COP', 1, 9.5, 9.5, 1, 2, '005', 'S')",
+                "INSERT INTO PEDIDO_PRODUTO (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_PRODUTO, "
+                "REFERENCIA_PRODUTO, "
+                "NOME_PRODUTO, UNIDADE_PRODUTO, QTDADE_PRODUTO, VALOR_UNITARIO, VALOR_TOTAL, CODIGO_VENDEDOR, "
+                "CODIGO_IMPRESSORA, CODIGO_MESA, IMPRIME_PEDIDOPRODUTO) VALUES (1, 1, 3, 21, 'XBURGUER', 'X-Burguer', "
+                "'UN', 1, 24, 24, 1, 1, '005', 'S')",
+                "INSERT INTO PEDIDO_PRODUTO (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_PRODUTO, "
+                "REFERENCIA_PRODUTO, "
+                "NOME_PRODUTO, UNIDADE_PRODUTO, QTDADE_PRODUTO, VALOR_UNITARIO, VALOR_TOTAL, CODIGO_VENDEDOR, "
+                "CODIGO_IMPRESSORA, CODIGO_MESA, IMPRIME_PEDIDOPRODUTO) VALUES (1, 1, 4, 25, 'BATATA400', "
+                "'Batata Frita 400g', 'POR', 1, 32.9, 32.9, 1, 1, '005', 'N')",
+                "INSERT INTO PEDIDO_PRODUTODET (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_DETALHE, "
+                "CODIGO_PRODUTO, "
+                "VALOR_PRODUTODET) VALUES (1, 1, 1, 1, 21, 4)",
+                "INSERT INTO PEDIDO_PRODUTODET (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_DETALHE, "
+                "CODIGO_PRODUTO, "
+                "VALOR_PRODUTODET) VALUES (1, 1, 1, 2, 21, 2)",
+                "INSERT INTO PEDIDO_PRODUTODET (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_DETALHE, "
+                "CODIGO_PRODUTO, "
+                "VALOR_PRODUTODET) VALUES (1, 1, 2, 1, 5, 0)",
+                "INSERT INTO PEDIDO_ACRESCIMO (CODIGO_EMPRESA, CODIGO_PEDIDO, CODIGO_ACRESCIMO, VALORACRESCIMO_PEDIDO) "
+                "VALUES (1, 1, 1, 12.24)",
+                "INSERT INTO PEDIDO_ACRESCIMO (CODIGO_EMPRESA, CODIGO_PEDIDO, CODIGO_ACRESCIMO, VALORACRESCIMO_PEDIDO) "
+                "VALUES (1, 1, 2, 0)",
+                "UPDATE MESA SET CODIGO_PEDIDO = 1, SITUACAO_MESA = 'A' WHERE CODIGO_MESA = '005'",
+            }) {
             connection->Execute(sql);
         }
     }
@@ -120,7 +104,8 @@ protected:
 
     // The ticket header of the order's production lines (first row used).
     static constexpr const char* kCabecalho =
-        "SELECT * FROM PEDIDO_PRODUTO A  JOIN PEDIDO B ON (B.CODIGO_EMPRESA = A.CODIGO_EMPRESA)  AND (B.CODIGO_PEDIDO = "
+        "SELECT * FROM PEDIDO_PRODUTO A  JOIN PEDIDO B ON (B.CODIGO_EMPRESA = A.CODIGO_EMPRESA)  AND (B.CODIGO_PEDIDO "
+        "= "
         "A.CODIGO_PEDIDO)  JOIN PRODUTO C ON (C.CODIGO_PRODUTO = A.CODIGO_PRODUTO)  JOIN MESA D ON (D.CODIGO_EMPRESA = "
         "A.CODIGO_EMPRESA) AND (D.CODIGO_PEDIDO = A.CODIGO_PEDIDO)  AND (D.CODIGO_MESA = B.CODIGO_MESA)  LEFT JOIN "
         "VENDEDOR E ON (E.CODIGO_VENDEDOR = A.CODIGO_VENDEDOR)  LEFT JOIN IMPRESSORA F ON (F.CODIGO_IMPRESSORA = "
@@ -149,10 +134,10 @@ TEST_F(ReportsDataset, PerPrinterTicketFromTheOrdersRowsPrintsThroughTheSpooler)
     const print::SpooledJob job = report.Print();
     ASSERT_EQ(job.printer, "QUINDEL_TEST_C");
 
-    const auto lines = Lines(test::WaitForJob(job.printer, job.jobId));
-    EXPECT_TRUE(InOrder(lines, {"PEDIDO DA MESA", "MESA/COMANDA: Mesa 05", "ATENDENTE: Ana Paula Souza", "PEDIDO: 1",
-                                "CLIENTE: CONSUMIDOR FINAL", "X-Burguer - QTD: 2", "sem cebola", "Bacon", "Ovo",
-                                "X-Burguer - QTD: 1", "SENHA", "7"}));
+    const auto lines = test::PdfLines(test::WaitForJob(job.printer, job.jobId));
+    EXPECT_TRUE(test::LinesInOrder(lines, {"PEDIDO DA MESA", "MESA/COMANDA: Mesa 05", "ATENDENTE: Ana Paula Souza",
+                                           "PEDIDO: 1", "CLIENTE: CONSUMIDOR FINAL", "X-Burguer - QTD: 2", "sem cebola",
+                                           "Bacon", "Ovo", "X-Burguer - QTD: 1", "SENHA", "7"}));
     EXPECT_FALSE(Has(lines, "Batata")) << "printed already";
     EXPECT_FALSE(Has(lines, "Suco")) << "the bar's line";
 }
@@ -160,9 +145,10 @@ TEST_F(ReportsDataset, PerPrinterTicketFromTheOrdersRowsPrintsThroughTheSpooler)
 TEST_F(ReportsDataset, SingleLineTicketListsTheLinesExtras) {
     db::DataSet pedido(*connection), detalhes(*connection);
     db::MemTable senha;
-    Read(pedido, std::string(kCabecalho) +
-                     "1 AND A.CODIGO_PEDIDO = 1 AND A.CODIGO_PRODUTO = 5 AND A.PEDIDO_ITEM = 2 AND C.CODIGO_IMPRESSORA > "
-                     "0  ORDER BY A.PEDIDO_ITEM ");
+    Read(pedido,
+         std::string(kCabecalho) +
+             "1 AND A.CODIGO_PEDIDO = 1 AND A.CODIGO_PRODUTO = 5 AND A.PEDIDO_ITEM = 2 AND C.CODIGO_IMPRESSORA > "
+             "0  ORDER BY A.PEDIDO_ITEM ");
     Read(detalhes,
          "SELECT * FROM PEDIDO_PRODUTODET A  JOIN PRODUTO_DETALHE B ON (B.CODIGO_PRODUTO = A.CODIGO_PRODUTO)  AND "
          "(B.CODIGO_DETALHE = A.CODIGO_DETALHE)  WHERE A.CODIGO_EMPRESA = 1 AND A.CODIGO_PEDIDO = 1 AND "
@@ -171,9 +157,10 @@ TEST_F(ReportsDataset, SingleLineTicketListsTheLinesExtras) {
 
     PedidoProdutoReport report(pedido, detalhes, senha, print::Spooler::Shared(), brazil);
     report.PrepareReport(true);
-    EXPECT_TRUE(InOrder(Lines(report.Prepared()->pdf),
-                        {"MESA/COMANDA: Mesa 05", "ATENDENTE: Ana Paula Souza", "CLIENTE: CONSUMIDOR FINAL",
-                         "SUCLAR - Suco de Laranja 500ml - QTD: 1", "PEDIDO: 1", "Sem açúcar", "SENHA", "7"}));
+    EXPECT_TRUE(
+        test::LinesInOrder(test::PdfLines(report.Prepared()->pdf),
+                           {"MESA/COMANDA: Mesa 05", "ATENDENTE: Ana Paula Souza", "CLIENTE: CONSUMIDOR FINAL",
+                            "SUCLAR - Suco de Laranja 500ml - QTD: 1", "PEDIDO: 1", "Sem açúcar", "SENHA", "7"}));
 }
 
 TEST_F(ReportsDataset, BillFromTheOrdersRows) {
@@ -183,16 +170,17 @@ TEST_F(ReportsDataset, BillFromTheOrdersRows) {
     Read(empresa,
          "SELECT * FROM EMPRESA E  JOIN CIDADE C ON (C.COD_CIDADE = E.COD_CIDADE)  JOIN ESTADO A ON (A.COD_ESTADO = "
          "C.COD_ESTADO)  WHERE E.CODIGO_EMPRESA = 1");
-    Read(itens,
-         "SELECT * FROM PEDIDO_PRODUTO A  LEFT JOIN PEDIDO_PRODUTODET A1 ON (A1.CODIGO_EMPRESA = A.CODIGO_EMPRESA)  AND "
-         "(A1.CODIGO_PEDIDO = A.CODIGO_PEDIDO)  AND (A1.PEDIDO_ITEM = A.PEDIDO_ITEM)  LEFT JOIN PRODUTO_DETALHE A2 ON "
-         "(A2.CODIGO_PRODUTO = A1.CODIGO_PRODUTO)  AND (A2.CODIGO_DETALHE = A1.CODIGO_DETALHE)  JOIN PEDIDO B ON "
-         "(B.CODIGO_EMPRESA = A.CODIGO_EMPRESA) AND (B.CODIGO_PEDIDO = A.CODIGO_PEDIDO)  JOIN PRODUTO C ON "
-         "(C.CODIGO_PRODUTO = A.CODIGO_PRODUTO)  JOIN CLIENTE D ON (D.CODIGO_CLIENTE = B.CODIGO_CLIENTE)  LEFT JOIN "
-         "condpagamento E ON (E.codigo_condpagamento = B.codigo_condpagamento)  LEFT JOIN tabpreco F ON "
-         "(F.codigo_tabpreco = B.codigo_tabpreco)  LEFT JOIN CIDADE G ON (G.COD_CIDADE = D.COD_CIDADE)  LEFT JOIN "
-         "ESTADO H ON (H.COD_ESTADO = G.COD_ESTADO)  LEFT JOIN VENDEDOR X ON (X.CODIGO_VENDEDOR = A.CODIGO_VENDEDOR)  "
-         "WHERE A.CODIGO_EMPRESA = 1 AND A.CODIGO_PEDIDO = 1 ORDER BY A.CODIGO_PRODUTO");
+    Read(
+        itens,
+        "SELECT * FROM PEDIDO_PRODUTO A  LEFT JOIN PEDIDO_PRODUTODET A1 ON (A1.CODIGO_EMPRESA = A.CODIGO_EMPRESA)  AND "
+        "(A1.CODIGO_PEDIDO = A.CODIGO_PEDIDO)  AND (A1.PEDIDO_ITEM = A.PEDIDO_ITEM)  LEFT JOIN PRODUTO_DETALHE A2 ON "
+        "(A2.CODIGO_PRODUTO = A1.CODIGO_PRODUTO)  AND (A2.CODIGO_DETALHE = A1.CODIGO_DETALHE)  JOIN PEDIDO B ON "
+        "(B.CODIGO_EMPRESA = A.CODIGO_EMPRESA) AND (B.CODIGO_PEDIDO = A.CODIGO_PEDIDO)  JOIN PRODUTO C ON "
+        "(C.CODIGO_PRODUTO = A.CODIGO_PRODUTO)  JOIN CLIENTE D ON (D.CODIGO_CLIENTE = B.CODIGO_CLIENTE)  LEFT JOIN "
+        "condpagamento E ON (E.codigo_condpagamento = B.codigo_condpagamento)  LEFT JOIN tabpreco F ON "
+        "(F.codigo_tabpreco = B.codigo_tabpreco)  LEFT JOIN CIDADE G ON (G.COD_CIDADE = D.COD_CIDADE)  LEFT JOIN "
+        "ESTADO H ON (H.COD_ESTADO = G.COD_ESTADO)  LEFT JOIN VENDEDOR X ON (X.CODIGO_VENDEDOR = A.CODIGO_VENDEDOR)  "
+        "WHERE A.CODIGO_EMPRESA = 1 AND A.CODIGO_PEDIDO = 1 ORDER BY A.CODIGO_PRODUTO");
     Read(acrescimos,
          "select  * from  pedido_Acrescimo a  JOIN ACRESCIMO b  ON (b.codigo_Acrescimo = a.codigo_Acrescimo)  WHERE "
          "A.CODIGO_EMPRESA = 1 AND A.CODIGO_PEDIDO = 1 AND A.VALORACRESCIMO_PEDIDO > 0   order by a.codigo_Acrescimo ");
@@ -200,13 +188,13 @@ TEST_F(ReportsDataset, BillFromTheOrdersRows) {
 
     EspelhoContaReport report(empresa, itens, acrescimos, dados, print::Spooler::Shared(), brazil);
     report.PrepareReport(true);
-    const auto lines = Lines(report.Prepared()->pdf);
-    EXPECT_TRUE(InOrder(lines, {"Restaurante Sabor da Terra", "CNPJ: 12.345.678/0001-95 IE: 062.307.904.0081",
-                                "Rua Pernambuco , 1150", "Belo Horizonte - MG", "Num.: 1 05/03/2026 19:30:00",
-                                "MESA/COMANDA: 005", "5 Suco de Laranja 500ml", "1,00 COP 9,50 9,50",
-                                "Ana Paula Souza", "(X) Sem açúcar", "21 X-Burguer", "25 Batata Frita 400g",
-                                "1,00 POR 32,90 32,90", "(X)", "Total dos Produtos: R$ 122,40",
-                                ">> Taxa de Serviço 10% R$ 12,24", "Valor Total : R$ 134,64"}));
+    const auto lines = test::PdfLines(report.Prepared()->pdf);
+    EXPECT_TRUE(test::LinesInOrder(
+        lines, {"Restaurante Sabor da Terra", "CNPJ: 12.345.678/0001-95 IE: 062.307.904.0081", "Rua Pernambuco , 1150",
+                "Belo Horizonte - MG", "Num.: 1 05/03/2026 19:30:00", "MESA/COMANDA: 005", "5 Suco de Laranja 500ml",
+                "1,00 COP 9,50 9,50", "Ana Paula Souza", "(X) Sem açúcar", "21 X-Burguer", "25 Batata Frita 400g",
+                "1,00 POR 32,90 32,90", "(X)", "Total dos Produtos: R$ 122,40", ">> Taxa de Serviço 10% R$ 12,24",
+                "Valor Total : R$ 134,64"}));
     // X-Burguer: lines 1 (two extras) and 3 under one heading.
     EXPECT_TRUE(Has(lines, "(X) Bacon"));
     EXPECT_TRUE(Has(lines, "(X) Ovo"));

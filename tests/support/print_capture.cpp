@@ -132,6 +132,33 @@ std::string PdfToText(const std::string& pdf) {
     return Run("pdftotext -layout '" + file.Path().string() + "' -");
 }
 
+std::vector<std::string> PdfLines(const std::string& pdf) {
+    static const std::regex blanks("[ \f]+");
+    static const std::regex ends("^ | $");
+    std::vector<std::string> lines;
+    std::istringstream in(PdfToText(pdf));
+    for (std::string line; std::getline(in, line);) {
+        line = std::regex_replace(std::regex_replace(line, blanks, " "), ends, "");
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
+::testing::AssertionResult LinesInOrder(const std::vector<std::string>& lines,
+                                        const std::vector<std::string>& expected) {
+    std::size_t at = 0;
+    for (const std::string& text : expected) {
+        while (at < lines.size() && lines[at] != text) ++at;
+        if (at == lines.size()) {
+            std::string all;
+            for (const std::string& line : lines) all += "  | " + line + "\n";
+            return ::testing::AssertionFailure() << "\"" << text << "\" missing or out of order in:\n" << all;
+        }
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 PdfLayout PdfWords(const std::string& pdf) {
     TempPdf file(pdf);
     const std::string html = Run("pdftotext -bbox '" + file.Path().string() + "' -");

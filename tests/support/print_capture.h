@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace quindel::test {
 
 std::filesystem::path CaptureFolder(const std::string& queue);
@@ -37,6 +39,15 @@ private:
 
 // `pdftotext -layout`: the text as laid out, blanks between columns kept.
 std::string PdfToText(const std::string& pdf);
+
+// The lines of PdfToText with every run of blanks made one and the ends
+// trimmed; empty lines dropped.
+std::vector<std::string> PdfLines(const std::string& pdf);
+
+// Succeeds when every expected text equals a line later than the line the
+// previous one equalled; the failure shows all lines.
+::testing::AssertionResult LinesInOrder(const std::vector<std::string>& lines,
+                                        const std::vector<std::string>& expected);
 
 // Every word of a PDF with its box in points from the page's top left
 // corner (`pdftotext -bbox`), and each page's size.

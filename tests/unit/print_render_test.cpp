@@ -22,13 +22,24 @@ double Mm(double points) { return points / kPointsPerMm; }
 
 TEST(PrintRender, TextsSitInTheirBoxesAtTheirSizes) {
     Document doc(kTicket);
-    doc.AddBand(Band{.height = 30}
-                    .Add(TextBox{.left = 10, .top = 1, .width = 50, .height = 5, .text = "LEFTWORD",
-                                 .font = {.size = 9}})
-                    .Add(TextBox{.left = 0, .top = 8, .width = 69, .height = 5, .text = "RIGHTWORD",
-                                 .font = {.size = 7, .bold = true}, .align = Align::Right, .wordWrap = false})
-                    .Add(TextBox{.left = 0, .top = 15, .width = 73, .height = 9, .text = "CENTRED",
-                                 .font = {.size = 20, .bold = true}, .align = Align::Center}));
+    doc.AddBand(
+        Band{.height = 30}
+            .Add(TextBox{.left = 10, .top = 1, .width = 50, .height = 5, .text = "LEFTWORD", .font = {.size = 9}})
+            .Add(TextBox{.left = 0,
+                         .top = 8,
+                         .width = 69,
+                         .height = 5,
+                         .text = "RIGHTWORD",
+                         .font = {.size = 7, .bold = true},
+                         .align = Align::Right,
+                         .wordWrap = false})
+            .Add(TextBox{.left = 0,
+                         .top = 15,
+                         .width = 73,
+                         .height = 9,
+                         .text = "CENTRED",
+                         .font = {.size = 20, .bold = true},
+                         .align = Align::Center}));
     const RenderedDocument out = RenderPdf(doc);
     const test::PdfLayout pdf = PdfWords(out.pdf);
 
@@ -58,11 +69,11 @@ TEST(PrintRender, TextsSitInTheirBoxesAtTheirSizes) {
 TEST(PrintRender, WrappingStretchingAndSingleLineBoxes) {
     const std::string longText = "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu";
     Document doc(kTicket);
-    doc.AddBand(Band{.height = 3}.Add(TextBox{.left = 0, .top = 0, .width = 30, .height = 3, .text = longText,
-                                              .font = {.size = 9}, .stretch = true}));
+    doc.AddBand(Band{.height = 3}.Add(TextBox{
+        .left = 0, .top = 0, .width = 30, .height = 3, .text = longText, .font = {.size = 9}, .stretch = true}));
     doc.AddBand(Band{.height = 5}.Add(TextBox{.left = 0, .top = 0, .width = 20, .height = 5, .text = "AFTER"}));
-    doc.AddBand(Band{.height = 5}.Add(TextBox{.left = 0, .top = 0, .width = 20, .height = 5, .text = longText,
-                                              .wordWrap = false}));
+    doc.AddBand(Band{.height = 5}.Add(
+        TextBox{.left = 0, .top = 0, .width = 20, .height = 5, .text = longText, .wordWrap = false}));
     const test::PdfLayout pdf = PdfWords(RenderPdf(doc).pdf);
 
     const auto alpha = pdf.Find("alpha");
@@ -82,7 +93,8 @@ TEST(PrintRender, WrappingStretchingAndSingleLineBoxes) {
 
 TEST(PrintRender, FixedPagesContinueWithTheGroupHeaderRepeated) {
     Document doc(PageSetup{.width = 75, .height = 297});
-    doc.AddGroupHeader(Band{.height = 13}.Add(TextBox{.left = 0, .top = 1, .width = 73, .height = 4, .text = "HEADING"}));
+    doc.AddGroupHeader(
+        Band{.height = 13}.Add(TextBox{.left = 0, .top = 1, .width = 73, .height = 4, .text = "HEADING"}));
     for (int i = 1; i <= 60; ++i) {
         doc.AddBand(Band{.height = 6}.Add(
             TextBox{.left = 0, .top = 1, .width = 73, .height = 4, .text = "row" + std::to_string(i)}));
@@ -105,12 +117,11 @@ TEST(PrintRender, FixedPagesContinueWithTheGroupHeaderRepeated) {
 
 TEST(PrintRender, RulesAndFramesAreDrawnWhereTheBandPutsThem) {
     Document doc(kTicket);
-    doc.AddBand(Band{.height = 30}
-                    .Add(Rule{.left = 0, .top = 5, .width = 73, .style = LineStyle::Solid})
-                    .Add(TextBox{.left = 0, .top = 10, .width = 73, .height = 5, .text = "X",
-                                 .frameBottom = LineStyle::Dotted})
-                    .Add(TextBox{.left = 0, .top = 20, .width = 73, .height = 5, .text = "Y",
-                                 .frameTop = LineStyle::Dotted}));
+    doc.AddBand(
+        Band{.height = 30}
+            .Add(Rule{.left = 0, .top = 5, .width = 73, .style = LineStyle::Solid})
+            .Add(TextBox{.left = 0, .top = 10, .width = 73, .height = 5, .text = "X", .frameBottom = LineStyle::Dotted})
+            .Add(TextBox{.left = 0, .top = 20, .width = 73, .height = 5, .text = "Y", .frameTop = LineStyle::Dotted}));
     const int dpi = 200;
     const test::GrayPage page = test::PdfPageToGray(RenderPdf(doc).pdf, 1, dpi);
     auto px = [&](double mm) { return static_cast<int>(mm * dpi / 25.4 + 0.5); };
@@ -122,19 +133,19 @@ TEST(PrintRender, RulesAndFramesAreDrawnWhereTheBandPutsThem) {
         }
         return best;
     };
-    EXPECT_GT(line(7 + 5), 0.95);                                      // solid rule
-    EXPECT_GT(line(7 + 15), 0.2);                                      // dotted, below the box
+    EXPECT_GT(line(7 + 5), 0.95);  // solid rule
+    EXPECT_GT(line(7 + 15), 0.2);  // dotted, below the box
     EXPECT_LT(line(7 + 15), 0.7);
-    EXPECT_GT(line(7 + 20), 0.2);                                      // dotted, above the box
+    EXPECT_GT(line(7 + 20), 0.2);  // dotted, above the box
     EXPECT_LT(line(7 + 20), 0.7);
-    EXPECT_LT(line(7 + 8), 0.01);                                      // nothing between
+    EXPECT_LT(line(7 + 8), 0.01);  // nothing between
     EXPECT_LT(line(7 + 28), 0.01);
 }
 
 TEST(PrintRender, TextIsNeverReadAsMarkup) {
     Document doc(kTicket);
-    doc.AddBand(Band{.height = 5}.Add(
-        TextBox{.left = 0, .top = 0, .width = 73, .height = 5, .text = "<b>Pão</b> & 'Açaí'"}));
+    doc.AddBand(
+        Band{.height = 5}.Add(TextBox{.left = 0, .top = 0, .width = 73, .height = 5, .text = "<b>Pão</b> & 'Açaí'"}));
     const std::string text = test::PdfToText(RenderPdf(doc).pdf);
     EXPECT_NE(text.find("<b>Pão</b> & 'Açaí'"), std::string::npos) << text;
 }
@@ -148,7 +159,8 @@ protected:
     Document Build() override {
         ++builds;
         Document doc(kTicket, "one line");
-        doc.AddBand(Band{.height = 5}.Add(TextBox{.width = 73, .height = 5, .text = "build " + std::to_string(builds)}));
+        doc.AddBand(
+            Band{.height = 5}.Add(TextBox{.width = 73, .height = 5, .text = "build " + std::to_string(builds)}));
         return doc;
     }
 };

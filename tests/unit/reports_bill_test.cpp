@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,37 +38,6 @@ void AddRow(db::MemTable& table, const std::vector<Cell>& cells) {
 
 Currency Money(long double value) { return Currency::fromLongDouble(value); }
 
-// Lines of the PDF's text with runs of blanks made one, empty lines dropped.
-std::vector<std::string> Lines(const std::string& pdf) {
-    std::vector<std::string> lines;
-    std::istringstream in(test::PdfToText(pdf));
-    for (std::string line; std::getline(in, line);) {
-        line = std::regex_replace(line, std::regex("[ \f]+"), " ");
-        line = std::regex_replace(line, std::regex("^ | $"), "");
-        if (!line.empty()) lines.push_back(line);
-    }
-    return lines;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const std::string& l : lines) all += "  | " + l + "\n";
-    return all;
-}
-
-// Each expected line equal to a later line than the previous one.
-::testing::AssertionResult InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
-    std::size_t at = 0;
-    for (const std::string& text : expected) {
-        while (at < lines.size() && lines[at] != text) ++at;
-        if (at == lines.size()) {
-            return ::testing::AssertionFailure() << "\"" << text << "\" missing or out of order in:\n" << Joined(lines);
-        }
-        ++at;
-    }
-    return ::testing::AssertionSuccess();
-}
-
 class ReportsBill : public ::testing::Test {
 protected:
     rtl::FormatSettings brazil = Brazil();
@@ -85,8 +53,10 @@ protected:
         AddRow(empresa, {{"FANTASIA_EMPRESA", std::string("Cantina D'Italia")},
                          {"CNPJ_EMPRESA", std::string("12.345.678/0001-90")},
                          {"INSCRICAO_EMPRESA", std::string("110.042.490.114")},
-                         {"ENDERECO_EMPRESA", std::string("Rua das Flores")}, {"NUMERO_EMPRESA", std::string("120")},
-                         {"NOM_CIDADE", std::string("São Paulo")}, {"SGL_ESTADO", std::string("SP")}});
+                         {"ENDERECO_EMPRESA", std::string("Rua das Flores")},
+                         {"NUMERO_EMPRESA", std::string("120")},
+                         {"NOM_CIDADE", std::string("São Paulo")},
+                         {"SGL_ESTADO", std::string("SP")}});
 
         itens.AddField("CODIGO_PEDIDO", FieldType::Integer);
         itens.AddField("PEDIDO_ITEM", FieldType::Integer);
@@ -114,11 +84,18 @@ protected:
 
     void AddItem(std::int64_t item, std::int64_t produto, const std::string& nome, double qtd, long double unitario,
                  db::Value extra, long double bruto = 1234.5, long double total = 1256.35) {
-        AddRow(itens, {{"CODIGO_PEDIDO", std::int64_t{12}}, {"PEDIDO_ITEM", item}, {"CODIGO_PRODUTO", produto},
-                       {"NOME_PRODUTO", nome}, {"UNIDADE_PRODUTO", std::string("UN")}, {"QTDADE_PRODUTO", qtd},
-                       {"VALOR_UNITARIO", Money(unitario)}, {"VALOR_TOTAL", Money(unitario * qtd)},
+        AddRow(itens, {{"CODIGO_PEDIDO", std::int64_t{12}},
+                       {"PEDIDO_ITEM", item},
+                       {"CODIGO_PRODUTO", produto},
+                       {"NOME_PRODUTO", nome},
+                       {"UNIDADE_PRODUTO", std::string("UN")},
+                       {"QTDADE_PRODUTO", qtd},
+                       {"VALOR_UNITARIO", Money(unitario)},
+                       {"VALOR_TOTAL", Money(unitario * qtd)},
                        {"CODIGO_PEDIDO_1", db::IsNull(extra) ? db::Value{} : db::Value{std::int64_t{12}}},
-                       {"DESCRICAO_DETALHE", extra}, {"VALOR_BRUTO", Money(bruto)}, {"VALOR_PEDIDO", Money(total)},
+                       {"DESCRICAO_DETALHE", extra},
+                       {"VALOR_BRUTO", Money(bruto)},
+                       {"VALOR_PEDIDO", Money(total)},
                        {"NOME_VENDEDOR", std::string("Ana Souza")}});
         itens.Edit();
         itens.FieldByName("DATA_PEDIDO").SetAsDateTime(rtl::DateTime{2026, 3, 5, 19, 30, 0, 0});
@@ -143,42 +120,45 @@ TEST_F(ReportsBill, ReadsAsTheLayoutSays) {
     AddRow(acrescimos, {{"NOME_ACRESCIMO", std::string("Couvert")}, {"VALORACRESCIMO_PEDIDO", Money(9.5)}});
 
     const std::string& pdf = Render();
-    const auto lines = Lines(pdf);
-    EXPECT_TRUE(InOrder(lines, {
-        "Cantina D'Italia",
-        "CNPJ: 12.345.678/0001-90 IE: 110.042.490.114",
-        "Rua das Flores , 120",
-        "São Paulo - SP",
-        "Num.: 12 05/03/2026 19:30:00",  // first line has no extras: the order code all the same
-        "MESA/COMANDA: 005",
-        "Código Descrição",
-        "Qtd UN Vl.Unit Vl.Total",
-        "Vendedor",
-        "101 Água mineral",
-        "1,00 UN 4,50 4,50",
-        "Ana Souza",
-        "(X)",
-        "150 X-Burguer",
-        "2,00 UN 1234,50 2469,00",
-        "Ana Souza",
-        "(X) Bacon extra",
-        "(X) Ovo",
-        "205 Refrigerante lata",
-        "2,00 UN 12,50 25,00",  // the run's first row
-        "Ana Souza",
-        "(X)",
-        "(X)",
-        "Total dos Produtos: R$ 1.234,50",
-        ">> Taxa de serviço R$ 12,35",
-        ">> Couvert R$ 9,50",
-        "Valor Total : R$ 1.256,35",
-    })) ;
+    const auto lines = test::PdfLines(pdf);
+    EXPECT_TRUE(test::LinesInOrder(
+        lines, {
+                   "Cantina D'Italia",
+                   "CNPJ: 12.345.678/0001-90 IE: 110.042.490.114",
+                   "Rua das Flores , 120",
+                   "São Paulo - SP",
+                   "Num.: 12 05/03/2026 19:30:00",  // first line has no extras: the order code all the same
+                   "MESA/COMANDA: 005",
+                   "Código Descrição",
+                   "Qtd UN Vl.Unit Vl.Total",
+                   "Vendedor",
+                   "101 Água mineral",
+                   "1,00 UN 4,50 4,50",
+                   "Ana Souza",
+                   "(X)",
+                   "150 X-Burguer",
+                   "2,00 UN 1234,50 2469,00",
+                   "Ana Souza",
+                   "(X) Bacon extra",
+                   "(X) Ovo",
+                   "205 Refrigerante lata",
+                   "2,00 UN 12,50 25,00",  // the run's first row
+                   "Ana Souza",
+                   "(X)",
+                   "(X)",
+                   "Total dos Produtos: R$ 1.234,50",
+                   ">> Taxa de serviço R$ 12,35",
+                   ">> Couvert R$ 9,50",
+                   "Valor Total : R$ 1.256,35",
+               }));
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("205 "); }), 1);
     EXPECT_TRUE(std::regex_search(lines.back(), std::regex(R"(^\d\d/\d\d/\d{4} - \d\d:\d\d:\d\d$)"))) << lines.back();
 
     // Columns: the figures end where their headings end.
     const test::PdfLayout words = test::PdfWords(pdf);
-    auto right = [&](const std::string& w) { return words.Find(w).at(0).xMax / kPointsPerMm - 1; };  // from printable left
+    auto right = [&](const std::string& w) {
+        return words.Find(w).at(0).xMax / kPointsPerMm - 1;
+    };  // from printable left
     EXPECT_NEAR(right("Vl.Total"), 68.7 - 0.53, 0.3);
     EXPECT_NEAR(right("2469,00"), 69 - 0.53, 0.3);
     EXPECT_NEAR(right("1234,50"), 52.7 - 0.53, 0.3);
@@ -192,10 +172,9 @@ TEST_F(ReportsBill, ReadsAsTheLayoutSays) {
 TEST_F(ReportsBill, MissingClientRowLeavesTotalsWithoutAmountsAndSurchargesPrint) {
     // No item row (the client join found nothing), one surcharge.
     AddRow(acrescimos, {{"NOME_ACRESCIMO", std::string("Taxa de serviço")}, {"VALORACRESCIMO_PEDIDO", Money(10)}});
-    const auto lines = Lines(Render());
-    EXPECT_EQ(lines, (std::vector<std::string>{"Total dos Produtos:", ">> Taxa de serviço R$ 10,00", "Valor Total :",
-                                               lines.back()}))
-        << Joined(lines);
+    const auto lines = test::PdfLines(Render());
+    EXPECT_EQ(lines, (std::vector<std::string>{"Total dos Produtos:", ">> Taxa de serviço R$ 10,00",
+                                               "Valor Total :", lines.back()}));
 }
 
 TEST_F(ReportsBill, LongBillContinuesWithTheProductHeadingRepeated) {

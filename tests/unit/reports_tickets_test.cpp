@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,11 +57,19 @@ void DefinePedido(db::MemTable& t) {
 
 void AddPedido(db::MemTable& t, std::int64_t item, const std::string& ref, const std::string& nome, double qtd,
                db::Value obs = {}) {
-    AddRow(t, {{"CODIGO_EMPRESA", std::int64_t{1}}, {"CODIGO_PEDIDO", std::int64_t{12}}, {"PEDIDO_ITEM", item},
-               {"CODIGO_PRODUTO", std::int64_t{100 + item}}, {"REFERENCIA_PRODUTO", ref}, {"NOME_PRODUTO", nome},
-               {"QTDADE_PRODUTO", qtd}, {"OBS_PEDIDOPRODUTO", obs}, {"NOME_CLIENTE", std::string("Consumidor Final")},
-               {"NOME_VENDEDOR", std::string("Ana Souza")}, {"SENHA_PEDIDO", std::int64_t{7}},
-               {"NOME_MESA", std::string("Mesa 05")}, {"CAMINHO_IMPRESSORA", std::string("COZINHA")}});
+    AddRow(t, {{"CODIGO_EMPRESA", std::int64_t{1}},
+               {"CODIGO_PEDIDO", std::int64_t{12}},
+               {"PEDIDO_ITEM", item},
+               {"CODIGO_PRODUTO", std::int64_t{100 + item}},
+               {"REFERENCIA_PRODUTO", ref},
+               {"NOME_PRODUTO", nome},
+               {"QTDADE_PRODUTO", qtd},
+               {"OBS_PEDIDOPRODUTO", obs},
+               {"NOME_CLIENTE", std::string("Consumidor Final")},
+               {"NOME_VENDEDOR", std::string("Ana Souza")},
+               {"SENHA_PEDIDO", std::int64_t{7}},
+               {"NOME_MESA", std::string("Mesa 05")},
+               {"CAMINHO_IMPRESSORA", std::string("COZINHA")}});
 }
 
 // One printer's pending lines: one row per line and extra.
@@ -77,35 +84,11 @@ void DefineProdutosMesa(db::MemTable& t) {
 
 void AddProdutoMesa(db::MemTable& t, std::int64_t item, const std::string& nome, double qtd, db::Value obs,
                     db::Value extra) {
-    AddRow(t, {{"PEDIDO_ITEM", item}, {"NOME_PRODUTO", nome}, {"QTDADE_PRODUTO", qtd}, {"OBS_PEDIDOPRODUTO", obs},
+    AddRow(t, {{"PEDIDO_ITEM", item},
+               {"NOME_PRODUTO", nome},
+               {"QTDADE_PRODUTO", qtd},
+               {"OBS_PEDIDOPRODUTO", obs},
                {"DESCRICAO_DETALHE", extra}});
-}
-
-// Lines of the PDF's text with runs of blanks made one, empty lines dropped.
-std::vector<std::string> Lines(const std::string& pdf) {
-    std::vector<std::string> lines;
-    std::istringstream in(test::PdfToText(pdf));
-    for (std::string line; std::getline(in, line);) {
-        line = std::regex_replace(line, std::regex("[ \f]+"), " ");
-        line = std::regex_replace(line, std::regex("^ | $"), "");
-        if (!line.empty()) lines.push_back(line);
-    }
-    return lines;
-}
-
-// Each expected text found in a later line than the previous one.
-::testing::AssertionResult InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
-    std::size_t at = 0;
-    for (const std::string& text : expected) {
-        while (at < lines.size() && lines[at].find(text) == std::string::npos) ++at;
-        if (at == lines.size()) {
-            std::string all;
-            for (const std::string& l : lines) all += "  | " + l + "\n";
-            return ::testing::AssertionFailure() << "\"" << text << "\" missing or out of order in:\n" << all;
-        }
-        ++at;
-    }
-    return ::testing::AssertionSuccess();
 }
 
 const std::regex kStamp(R"(\d\d/\d\d/\d{4} - \d\d:\d\d:\d\d)");
@@ -132,11 +115,11 @@ TEST_F(ReportsTickets, SingleLineTicketPrintsItsLineWithExtrasAndPickUpNumber) {
     PedidoProdutoReport report(pedido, detalhes, senha, print::Spooler::Shared(), brazil);
     report.PrepareReport(true);
     const std::string& pdf = report.Prepared()->pdf;
-    const auto lines = Lines(pdf);
-    EXPECT_TRUE(InOrder(lines, {"PEDIDO DA MESA", "MESA/COMANDA: Mesa 05", "ATENDENTE: Ana Souza",
-                                "CLIENTE: Consumidor Final", "X01 - X-Burguer - QTD: 2,5",
-                                "sem cebola, ponto da carne bem passado", "PEDIDO: 12", "Bacon extra", "Ovo",
-                                "SENHA", "7"}));
+    const auto lines = test::PdfLines(pdf);
+    EXPECT_TRUE(test::LinesInOrder(
+        lines, {"PEDIDO DA MESA", "MESA/COMANDA: Mesa 05", "ATENDENTE: Ana Souza", "CLIENTE: Consumidor Final",
+                "X01 - X-Burguer - QTD: 2,5", "sem cebola, ponto da carne bem passado", "PEDIDO: 12", "Bacon extra",
+                "Ovo", "SENHA", "7"}));
 
     const test::PdfLayout words = test::PdfWords(pdf);
     // Extras from 6 mm in, at 9 pt; the pick-up number at 20 pt, centred.
@@ -169,7 +152,7 @@ TEST_F(ReportsTickets, PickUpNumberLinesFollowTheOrdersNumber) {
         PedidoMesaReport perPrinter(pedido, produtos, senha, print::Spooler::Shared(), brazil);
         for (print::Report* report : {static_cast<print::Report*>(&single), static_cast<print::Report*>(&perPrinter)}) {
             report->PrepareReport(true);
-            const auto lines = Lines(report->Prepared()->pdf);
+            const auto lines = test::PdfLines(report->Prepared()->pdf);
             // The stamp always prints; the two lines below it only with a number.
             ASSERT_FALSE(lines.empty());
             std::size_t stampLine = 0;
@@ -197,10 +180,11 @@ TEST_F(ReportsTickets, PerPrinterTicketListsEachLineOnceWithEveryExtra) {
     PedidoMesaReport report(pedido, produtos, senha, print::Spooler::Shared(), brazil);
     report.PrepareReport(true);
     const std::string& pdf = report.Prepared()->pdf;
-    const auto lines = Lines(pdf);
-    EXPECT_TRUE(InOrder(lines, {"PEDIDO DA MESA", "MESA/COMANDA: Mesa 05", "ATENDENTE: Ana Souza", "PEDIDO: 12",
-                                "CLIENTE: Consumidor Final", "X-Burguer - QTD: 2", "sem cebola", "Bacon extra", "Ovo",
-                                "Cheddar", "Batata frita - QTD: 1", "Picanha na chapa - QTD: 0,5", "Farofa"}));
+    const auto lines = test::PdfLines(pdf);
+    EXPECT_TRUE(test::LinesInOrder(
+        lines, {"PEDIDO DA MESA", "MESA/COMANDA: Mesa 05", "ATENDENTE: Ana Souza", "PEDIDO: 12",
+                "CLIENTE: Consumidor Final", "X-Burguer - QTD: 2", "sem cebola", "Bacon extra", "Ovo", "Cheddar",
+                "Batata frita - QTD: 1", "Picanha na chapa - QTD: 0,5", "Farofa"}));
 
     const test::PdfLayout words = test::PdfWords(pdf);
     EXPECT_EQ(words.Find("X-Burguer").size(), 1u) << "one line band per line, whatever its extras";
