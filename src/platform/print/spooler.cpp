@@ -18,8 +18,10 @@ std::string ServerName() {
 class Destinations {
 public:
     Destinations() : count_(cupsGetDests2(CUPS_HTTP_DEFAULT, &dests_)) {
-        // No destination at all is either an empty spooler or one that did not answer.
-        if (count_ == 0 && cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+        // No destination at all is either an empty spooler ("not found") or
+        // one that did not answer.
+        const ipp_status_t status = cupsLastError();
+        if (count_ == 0 && status > IPP_STATUS_OK_CONFLICTING && status != IPP_STATUS_ERROR_NOT_FOUND) {
             throw PrintError("cannot list the printers of " + ServerName() + ": " + cupsLastErrorString());
         }
     }
