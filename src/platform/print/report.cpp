@@ -1,6 +1,7 @@
 #include "platform/print/report.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "platform/print/print_error.h"
 
