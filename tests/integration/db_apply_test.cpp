@@ -110,6 +110,13 @@ TEST_F(ApplyTest, AnInsertedRowIsFoundAgainByTheValuesItWasInsertedWith) {
     EXPECT_EQ(Stored(4, "CODIGO_PEDIDO"), "<null>");
 }
 
+TEST_F(ApplyTest, EditingWithoutARowIsRefusedRatherThanTurnedIntoAnInsert) {
+    auto ds = Open("SELECT * FROM MESA WHERE CODIGO_MESA = 'nenhuma'");
+    EXPECT_THROW(ds->Edit(), DbError);
+    EXPECT_EQ(ds->ChangeCount(), 0);
+    EXPECT_EQ(ds->ApplyUpdates(0), 0);
+}
+
 TEST_F(ApplyTest, AnUpdateFailsWithoutRaisingWhenAnotherConnectionChangedTheRow) {
     auto ds = Open("SELECT * FROM MESA WHERE CODIGO_MESA = '001'");
     other->Execute("UPDATE MESA SET CODIGO_PEDIDO = 5 WHERE IDMESA = 1");

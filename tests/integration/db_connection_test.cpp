@@ -43,6 +43,11 @@ TEST_F(ConnectionTest, OutsideATransactionEachStatementIsCommittedAtOnce) {
     EXPECT_EQ(connection->Execute("INSERT INTO T VALUES (?, ?)", {std::int64_t{2}, std::string("dois")}), 1u);
     EXPECT_EQ(Count(*other), 2);
     EXPECT_EQ(connection->Execute("UPDATE T SET NOME = 'x'"), 2u);
+    // The same through a DataSet's command text.
+    DataSet statement(*connection);
+    statement.SetCommandText("DELETE FROM T WHERE ID = 2");
+    EXPECT_EQ(statement.Execute(), 1u);
+    EXPECT_EQ(Count(*other), 1);
     // The "COMMIT" the screens send after a statement has nothing left to do.
     EXPECT_EQ(connection->Execute("COMMIT"), 0u);
     EXPECT_FALSE(connection->InTransaction());

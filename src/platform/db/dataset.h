@@ -1,6 +1,7 @@
 #pragma once
 // DataSet: a statement on a Connection and all the rows it returned.
 //   Close(); SetCommandText(sql); Open();   // runs it and fetches every row
+// Fields (and references to them) live until the next Open or Close.
 // Field names are the result's column names (aliases); a name seen before
 // in the row, without regard to case, is named NAME_1, NAME_2, ... in the
 // order of the columns. Texts keep their trailing blanks; text blobs read
