@@ -14,8 +14,6 @@
 #include "screens/frame_seleciona_mesa.h"
 #include "session/main_module.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -44,13 +42,6 @@ std::string PrimeiraLinha(const char* arquivo) {
     std::fclose(file);
     if (falhou) throw std::runtime_error(std::string("I/O error: cannot read \"") + arquivo + "\": " + std::strerror(erro));
     return linha;
-}
-
-bool ContemSemCaixa(const std::string& texto, const std::string& procurado) {
-    const auto it = std::search(texto.begin(), texto.end(), procurado.begin(), procurado.end(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-    return it != texto.end();
 }
 
 // Every screen is created with the body as its parent, filling it, with the
@@ -112,12 +103,7 @@ void TMainmForm::UnimFormShow(web::Control&) {
 
     db::Connection& conexao = UniMainModule().SQLConectionFirebird;
     conexao.Disconnect();
-    for (std::string& parametro : conexao.Params()) {
-        if (ContemSemCaixa(parametro, "Database")) {
-            parametro = "DataBase=" + linha;
-            break;
-        }
-    }
+    conexao.SetDatabase(linha);
     try {
         conexao.Connect();
     } catch (const std::exception&) {

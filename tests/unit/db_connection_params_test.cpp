@@ -20,14 +20,13 @@ TEST(ConnectionParams, TheFirstLineContainingDatabaseTakesTheLocation) {
          {"GetDriverFunc=getSQLDriverINTERBASE", "DataBase=/srv/x.fdb", "User_Name=sysdba"}},
         // Anywhere in the line and in any case; only the first such line.
         {{"MyDATABASEPath=a", "Database=b"}, {"DataBase=/srv/x.fdb", "Database=b"}},
-        // No such line: one is added.
-        {{"User_Name=sysdba"}, {"User_Name=sysdba", "DataBase=/srv/x.fdb"}},
+        // No such line: the lines stay as they are.
+        {{"User_Name=sysdba"}, {"User_Name=sysdba"}},
     };
     for (const auto& c : cases) {
         Connection connection(c.before);
         connection.SetDatabase("/srv/x.fdb");
         EXPECT_EQ(connection.Params(), c.after);
-        EXPECT_EQ(connection.ParamValue("database"), "/srv/x.fdb");
     }
 }
 

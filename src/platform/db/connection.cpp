@@ -46,7 +46,6 @@ void Connection::SetDatabase(const std::string& location) {
             line = "DataBase=" + location;
             return;
         }
-    params_.push_back("DataBase=" + location);
 }
 
 void Connection::Connect() {

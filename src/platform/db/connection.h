@@ -41,7 +41,8 @@ public:
     // Value of the first line named `name` (without regard to case), or "".
     std::string ParamValue(std::string_view name) const;
     // The first line that contains "Database" anywhere (without regard to
-    // case) becomes "DataBase=" + location; with no such line one is added.
+    // case) becomes "DataBase=" + location; with no such line the lines stay
+    // as they are.
     void SetDatabase(const std::string& location);
 
     void Connect();     // no-op when connected
