@@ -1,11 +1,11 @@
 // Session start-up of the main form and the login screen, on a fresh demo
 // database, driven directly in C++ (no browser).
 
+#include "order/frame_grava_pedido.h"
 #include "platform/web/messages.h"
 #include "screens/frame_cancela_item.h"
 #include "screens/frame_codigo_produto.h"
 #include "screens/frame_consulta_consumo.h"
-#include "screens/frame_grava_pedido.h"
 #include "screens/frame_lancar_produto.h"
 #include "screens/frame_lista_categorias.h"
 #include "screens/frame_lista_produtos.h"

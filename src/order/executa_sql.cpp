@@ -1,0 +1,22 @@
+#include "order/frame_grava_pedido.h"
+
+#include <spdlog/spdlog.h>
+
+#include "platform/db/error.h"
+
+namespace quindel {
+
+bool TUniFrameGravaPedido::ExecutaSQL(const std::string& VSSql) {
+    try {
+        CDSExecuta.Close();
+        CDSExecuta.SetCommandText(VSSql);
+        CDSExecuta.Execute();
+    } catch (const std::exception& e) {
+        // The waiter sees only the fixed text; the cause goes to the log.
+        spdlog::error("Erro na Execução do SQL [{}]: {}", VSSql, e.what());
+        throw db::DbError("Erro na Execução do SQL ## ");
+    }
+    return true;
+}
+
+}  // namespace quindel

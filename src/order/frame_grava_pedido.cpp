@@ -1,0 +1,84 @@
+#include "order/frame_grava_pedido.h"
+
+#include "platform/web/messages.h"
+#include "reports/dados_nfce.h"
+#include "session/main_module.h"
+
+namespace quindel {
+
+TUniFrameGravaPedido::TUniFrameGravaPedido(web::Control* parent, std::string name)
+    : web::Frame(parent, std::move(name)),
+      CDSTemp(UniMainModule().SQLConectionFirebird),
+      CDSCarregaPedido(UniMainModule().SQLConectionFirebird),
+      CDSExecuta(UniMainModule().SQLConectionFirebird),
+      CDSGravaPedido(UniMainModule().SQLConectionFirebird),
+      CDSGravaPedido_Produto(UniMainModule().SQLConectionFirebird),
+      CDSGravaPedido_ProdutoDet(UniMainModule().SQLConectionFirebird),
+      CDSGravaMesa(UniMainModule().SQLConectionFirebird),
+      CDSSenha(UniMainModule().SQLConectionFirebird),
+      CDSTrava(UniMainModule().SQLConectionFirebird),
+      CDSListaCozinha(UniMainModule().SQLConectionFirebird),
+      CDSImprimePedido(UniMainModule().SQLConectionFirebird),
+      CDSImprimeProducao(UniMainModule().SQLConectionFirebird),
+      CDSImprimeProdutosMesa(UniMainModule().SQLConectionFirebird),
+      CDSImprimePedido_ProdutoDet(UniMainModule().SQLConectionFirebird),
+      CDSGravaPedidoProdutoImp(UniMainModule().SQLConectionFirebird),
+      frxReportPedidoProduto(CDSImprimePedido, CDSImprimePedido_ProdutoDet, CDSSenhaPDV),
+      frxReportPedidoMesa(CDSImprimePedido, CDSImprimeProdutosMesa, CDSSenhaPDV),
+      CDSEmpresaNFCE(UniMainModule().SQLConectionFirebird),
+      CDSImprimeNFCE(UniMainModule().SQLConectionFirebird),
+      CDSImprimePedido_Acrescimo(UniMainModule().SQLConectionFirebird),
+      frxReportEspelhoConta(CDSEmpresaNFCE, CDSImprimeNFCE, CDSImprimePedido_Acrescimo, CDSDadosNFCE) {
+    SetStyle("font-family:'Trebuchet MS',sans-serif");
+    UnimListProdutos.SetAlign(web::Align::Client);
+    UnimPanel3.SetAlign(web::Align::Bottom);
+    UnimPanel3.SetLayout(web::Layout::Row);
+    UnimPanel3.SetStyle("background:rgb(25,25,25);padding:4px;align-items:center");
+    UnimLabel1.SetCaption("Total :");
+    UnimLabel1.SetStyle("color:#fff;font-size:24px");
+    UnimLabelTotal_Pedido.SetCaption("R$ 1500,00");
+    UnimLabelTotal_Pedido.SetStyle("flex:1;color:#fff;font-size:24px;padding-left:6px");
+    UnimButtonGravarPedido.SetCaption("Enviar");
+    UnimButtonGravarPedido.SetIconClass("reply");
+    UnimButtonGravarPedido.OnClick = [this](web::Control& sender) { UnimButtonGravarPedidoClick(sender); };
+    UnimButton2.SetCaption("Cancelar");
+    UnimButton2.SetIconClass("delete");
+
+    DefinirPedidoTrabalho();
+    reports::CriarDadosNFCE(CDSDadosNFCE);
+}
+
+TUniFrameGravaPedido::~TUniFrameGravaPedido() = default;
+
+void TUniFrameGravaPedido::Reabrir(db::DataSet& dados, const std::string& sql) {
+    dados.Close();
+    dados.SetCommandText(sql);
+    dados.Open();
+}
+
+void TUniFrameGravaPedido::UnimButtonGravarPedidoClick(web::Control&) {
+    GravarPedido("A");
+    web::ShowMessage("Pedido Enviado com Sucesso!");
+    VoltarParaSelecaoDeMesa();
+}
+
+// The engine lies below the screens and does not know their classes: it
+// reaches the main form's title and screens by their field names.
+void TUniFrameGravaPedido::VoltarParaSelecaoDeMesa() {
+    web::Control& form = Root();
+    if (auto* titulo = dynamic_cast<web::Label*>(web::FindControl(form, "UnimLabelMesa"))) titulo->SetCaption("");
+    if (web::Control* selecao = web::FindControl(form, "FrameSelecionaMesa")) {
+        if (auto* codigo = dynamic_cast<web::Edit*>(web::FindControl(*selecao, "EditCodigo_Mesa"))) {
+            codigo->SetText("");
+            codigo->SetFocus();
+        }
+        selecao->SetVisible(true);
+    }
+    for (const char* tela : {"FrameLogin", "FrameOpcoesMesa", "FrameListaCategorias", "FrameGravaPedido",
+                             "FrameLancarProduto", "FrameListaProdutos", "FrameConsultaConsumo", "FrameMapaMesas",
+                             "FrameCodigoProduto"}) {
+        if (web::Control* control = web::FindControl(form, tela)) control->SetVisible(false);
+    }
+}
+
+}  // namespace quindel

@@ -1,0 +1,150 @@
+#pragma once
+// TUniFrameGravaPedido: the order engine of a session, a screen the main
+// form creates and never shows. It holds the working order (CDSProduto_Grid,
+// one row per line, and CDSDetalhesProduto, the extras chosen for the
+// lines), loads a table's stored order into it, totals it, and writes it
+// into the back office in one transaction (new order code, pick-up number,
+// lines with their extras, the table's situation), then prints the
+// production tickets or the bill preview.
+//
+// Sources, by concern: frame_grava_pedido.cpp (controls, send button),
+// pedido_trabalho.cpp (the two tables, Totalizar), carregar_pedido.cpp
+// (CarregarPedidoMesa), numeros_pedido.cpp (NovoCodigo, GerarSenhaPedido),
+// gravar_pedido.cpp (GravarPedido), executa_sql.cpp, impressao_producao.cpp
+// (ImprimePedidoNaProducao), espelho_conta.cpp (ImprimirEspelhoConta).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "order/pedido_gravado.h"
+#include "platform/db/dataset.h"
+#include "platform/db/memtable.h"
+#include "platform/rtl/currency.h"
+#include "platform/web/controls.h"
+#include "reports/espelho_conta_report.h"
+#include "reports/pedido_mesa_report.h"
+#include "reports/pedido_produto_report.h"
+
+namespace quindel {
+
+class TUniFrameGravaPedido : public web::Frame {
+public:
+    // Needs the session's module bound to the calling thread: every query
+    // chain runs on its connection.
+    TUniFrameGravaPedido(web::Control* parent, std::string name);
+    ~TUniFrameGravaPedido() override;
+
+    // The engine's own display, filled by Totalizar.
+    web::List UnimListProdutos{this, "UnimListProdutos"};
+    web::ContainerPanel UnimPanel3{this, "UnimPanel3"};
+    web::Label UnimLabel1{&UnimPanel3, "UnimLabel1"};
+    web::Label UnimLabelTotal_Pedido{&UnimPanel3, "UnimLabelTotal_Pedido"};
+    web::Button UnimButtonGravarPedido{&UnimPanel3, "UnimButtonGravarPedido"};
+    web::Button UnimButton2{&UnimPanel3, "UnimButton2"};
+
+    // The working order. Besides its fields of the back office, each line
+    // carries ITEM_GRAVADO: the stored PEDIDO_ITEM it was loaded from, 0 for
+    // a line added in this session.
+    db::MemTable CDSProduto_Grid;
+    db::MemTable CDSDetalhesProduto;
+    Currency Total_Pedido;
+
+    // Query chains on the session's connection.
+    db::DataSet CDSTemp;
+    db::DataSet CDSCarregaPedido;
+    db::DataSet CDSExecuta;
+    db::DataSet CDSGravaPedido;
+    db::DataSet CDSGravaPedido_Produto;
+    db::DataSet CDSGravaPedido_ProdutoDet;
+    db::DataSet CDSGravaMesa;
+    db::DataSet CDSSenha;
+    db::DataSet CDSTrava;
+
+    // Production tickets.
+    db::DataSet CDSListaCozinha;
+    db::DataSet CDSImprimePedido;
+    db::DataSet CDSImprimeProducao;
+    db::DataSet CDSImprimeProdutosMesa;
+    db::DataSet CDSImprimePedido_ProdutoDet;
+    db::DataSet CDSGravaPedidoProdutoImp;
+    db::MemTable CDSSenhaPDV;
+    reports::PedidoProdutoReport frxReportPedidoProduto;
+    reports::PedidoMesaReport frxReportPedidoMesa;
+
+    // Bill preview.
+    db::DataSet CDSEmpresaNFCE;
+    db::DataSet CDSImprimeNFCE;
+    db::DataSet CDSImprimePedido_Acrescimo;
+    db::MemTable CDSDadosNFCE;
+    reports::EspelhoContaReport frxReportEspelhoConta;
+
+    // Recomputes Total_Pedido from unit price and quantity of every line and
+    // rebuilds the engine's list and total label.
+    void Totalizar();
+
+    // Loads the open order of the table SisID_Mesa into the working order
+    // (lines and their stored extras) and sets SisCodigo_Pedido,
+    // SisSituacao_Mesa, SisCodigo_Cliente and SisQuantidadePessoas_Mesa.
+    void CarregarPedidoMesa();
+
+    // Writes the working order for SisCodigo_Mesa with the situation "A"
+    // (order sent: production tickets) or "X" (bill asked for: bill
+    // preview), then empties the working order and forgets the table.
+    // Ends with a silent abort, after a message, when nothing could be
+    // stored; leaves other errors to the caller.
+    void GravarPedido(const std::string& Situacao);
+
+    // Runs one statement without rows; every failure becomes the error
+    // "Erro na Execução do SQL ## ".
+    bool ExecutaSQL(const std::string& VSSql);
+
+    // The highest CampoRetorno of Tabela (rows matching ClausulaWhere when it
+    // is not empty) plus 1.
+    std::int32_t NovoCodigo(const std::string& Tabela, const std::string& ClausulaWhere,
+                            const std::string& CampoRetorno);
+
+    // Inside the write's transaction: the day's next pick-up number when a
+    // line's product asks for one and the order has none (SenhaAtual 0),
+    // otherwise 0.
+    std::int32_t GerarSenhaPedido(std::int32_t SenhaAtual);
+
+    // Prints the production tickets of the order's stored lines still
+    // marked "S" and marks each printed line "N".
+    void ImprimePedidoNaProducao(const std::string& CodigoPedidoProducao);
+
+    // Prints the order's bill preview on the cash register's printer.
+    void ImprimirEspelhoConta(const std::string& CodigoPedidoEspelho);
+
+    // The engine's own send button: sends, reports, returns to the table
+    // selection.
+    void UnimButtonGravarPedidoClick(web::Control& Sender);
+
+private:
+    void DefinirPedidoTrabalho();
+    static void Reabrir(db::DataSet& dados, const std::string& sql);
+
+    // The write, inside one transaction; returns the order code written.
+    std::int32_t GravarNaTransacao(const std::string& Situacao);
+    std::vector<LinhaGravada> LinhasDoPedidoDeTrabalho(bool somenteNovas);
+    std::vector<LinhaGravada> LinhasMescladas(const PedidoGravado& gravado);
+    void GravarCabecalhoNovo(std::int32_t codigo, const std::string& Situacao, Currency total);
+    void AtualizarCabecalho(std::int32_t codigo, const std::string& Situacao, Currency total);
+    void GravarLinha(std::int32_t codigo, std::int32_t posicao, const LinhaGravada& linha);
+    void GravarMesa(std::int32_t codigo, const std::string& situacao);
+    void EsvaziarPedidoDeTrabalho();
+
+    // Production tickets: one per printer, or one per pending line.
+    void ImprimirPorImpressora(const std::string& empresa, const std::string& pedido);
+    void ImprimirPorItem(const std::string& empresa, const std::string& pedido);
+    void MarcarImpresso(const std::string& empresa, const std::string& pedido, const std::string& item);
+    void TravarParaImpressao(const std::string& empresa, const std::string& pedido);
+
+    void VoltarParaSelecaoDeMesa();
+
+    // The table's order as this session loaded it: the write compares it
+    // with what is stored to find out whether another session wrote since.
+    PedidoGravado pedidoCarregado_;
+};
+
+}  // namespace quindel

@@ -1,0 +1,351 @@
+// The order write: the working order of the session's table goes into the
+// back office in one transaction, then its tickets or its bill are printed.
+//
+// The transaction starts by locking the table's MESA row, so two writes of
+// one table run one after the other and the second reads what the first
+// stored. A new order's code is taken by inserting its header before any
+// other statement names the code. Whenever another writer wins a race (a
+// row it changed, a key it took), everything is rolled back and the write
+// runs again from the start; nothing is printed before the commit.
+
+#include "order/frame_grava_pedido.h"
+
+#include <algorithm>
+#include <set>
+
+#include <spdlog/spdlog.h>
+
+#include "order/falhas_gravacao.h"
+#include "order/texto_sql.h"
+#include "order/trava.h"
+#include "platform/db/error.h"
+#include "platform/db/field.h"
+#include "platform/rtl/date_time.h"
+#include "platform/web/messages.h"
+#include "session/funcoes.h"
+#include "session/main_module.h"
+
+namespace quindel {
+
+namespace {
+
+// Every writer of the company ahead of this one may win once.
+constexpr int kTentativas = 64;
+
+// The session's table code is not in MESA.
+class MesaNaoCadastrada : public std::exception {};
+
+[[noreturn]] void RecusarMesa() {
+    web::ShowMessage("MESA/COMANDA Não cadastrada");
+    web::Abort();
+}
+
+Currency ComoMoeda(const db::Value& valor) {
+    if (db::IsNull(valor)) return Currency();
+    return std::get<Currency>(db::ConvertTo(db::FieldType::Currency, valor));
+}
+
+double ComoFloat(const db::Value& valor) {
+    if (db::IsNull(valor)) return 0;
+    return std::get<double>(db::ConvertTo(db::FieldType::Float, valor));
+}
+
+// The line's price times its quantity, brought to cents.
+Currency TotalDaLinha(Currency unitario, double quantidade) {
+    return Currency::fromLongDouble(Arredonda(unitario.times(quantidade), 2, "A"));
+}
+
+}  // namespace
+
+void TUniFrameGravaPedido::GravarPedido(const std::string& Situacao) {
+    TUniMainModule& sessao = UniMainModule();
+    // With no table the order would be stored for no table at all.
+    if (sessao.SisCodigo_Mesa.empty()) RecusarMesa();
+    Totalizar();
+
+    db::Connection& conexao = sessao.SQLConectionFirebird;
+    const std::int32_t pedidoAntes = sessao.SisCodigo_Pedido;
+    // A failed write leaves the database and the session as they were.
+    auto desfazer = [&] {
+        if (conexao.InTransaction()) conexao.Rollback();
+        sessao.SisCodigo_Pedido = pedidoAntes;
+    };
+    std::int32_t codigo = 0;
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            codigo = GravarNaTransacao(Situacao);
+            break;
+        } catch (const OutroGravou& conflito) {
+            desfazer();
+            spdlog::debug("table {}: another writer first ({}), attempt {}", sessao.SisCodigo_Mesa, conflito.what(),
+                          tentativa);
+            if (tentativa == kTentativas) {
+                web::ShowMessage(std::string("Erro: ") + conflito.what());
+                web::Abort();
+            }
+        } catch (const MesaNaoCadastrada&) {
+            desfazer();
+            RecusarMesa();
+        } catch (const LinhaRecusada& recusa) {
+            desfazer();
+            web::ShowMessage(std::string("Erro: ") + recusa.what());
+            web::Abort();
+        } catch (...) {
+            desfazer();
+            throw;
+        }
+    }
+
+    if (Situacao == "X") {
+        ImprimirEspelhoConta(std::to_string(codigo));
+    } else {
+        ImprimePedidoNaProducao(std::to_string(codigo));
+    }
+
+    EsvaziarPedidoDeTrabalho();
+    sessao.SisCodigo_Pedido = 0;
+    sessao.SisCodigo_Mesa.clear();
+}
+
+std::int32_t TUniFrameGravaPedido::GravarNaTransacao(const std::string& Situacao) {
+    TUniMainModule& sessao = UniMainModule();
+    db::Connection& conexao = sessao.SQLConectionFirebird;
+    const std::string e = std::to_string(sessao.SisCodigo_Empresa);
+
+    conexao.StartTransaction();
+    if (!Travar(CDSTrava, "SELECT CODIGO_PEDIDO FROM MESA WHERE CODIGO_MESA = " + TextoSQL(sessao.SisCodigo_Mesa) +
+                              " WITH LOCK")) {
+        throw MesaNaoCadastrada();
+    }
+    CDSTrava.First();
+    std::int32_t codigo = static_cast<std::int32_t>(CDSTrava.FieldByName("CODIGO_PEDIDO").AsInteger());
+
+    // The table's order as stored now, its header locked against the
+    // production tickets of another session.
+    PedidoGravado gravado;
+    if (codigo > 0) {
+        Travar(CDSTrava, "SELECT CODIGO_PEDIDO FROM PEDIDO WHERE CODIGO_EMPRESA = " + e +
+                             " AND CODIGO_PEDIDO = " + std::to_string(codigo) + " WITH LOCK");
+        gravado = LerPedidoGravado(conexao, sessao.SisCodigo_Empresa, codigo);
+    }
+    // When another session wrote the order since this one loaded it, what
+    // it stored stays and this session's new lines go after it.
+    const std::vector<LinhaGravada> linhas =
+        gravado == pedidoCarregado_ ? LinhasDoPedidoDeTrabalho(false) : LinhasMescladas(gravado);
+    Currency total;
+    for (const LinhaGravada& linha : linhas) {
+        total += TotalDaLinha(ComoMoeda(ValorDe(linha.colunas, "VALOR_UNITARIO")),
+                              ComoFloat(ValorDe(linha.colunas, "QTDADE_PRODUTO")));
+    }
+
+    if (codigo == 0) codigo = NovoCodigo("PEDIDO", "CODIGO_EMPRESA =" + e, "CODIGO_PEDIDO");
+    sessao.SisCodigo_Pedido = codigo;
+    const std::string n = std::to_string(codigo);
+
+    Reabrir(CDSGravaPedido, "SELECT * FROM PEDIDO WHERE CODIGO_EMPRESA = " + e + " AND CODIGO_PEDIDO = " + n);
+    if (!CDSGravaPedido.IsEmpty()) {
+        AtualizarCabecalho(codigo, Situacao, total);
+    } else {
+        GravarCabecalhoNovo(codigo, Situacao, total);
+    }
+
+    // The stored lines and their extras are written anew below.
+    ExecutaSQL("DELETE  FROM PEDIDO_PRODUTO WHERE CODIGO_EMPRESA = 1  AND CODIGO_PEDIDO = " + n);
+    ExecutaSQL("DELETE  FROM PEDIDO_PRODUTODET WHERE CODIGO_EMPRESA = " + e + " AND CODIGO_PEDIDO = " + n);
+
+    const std::int32_t senha = GerarSenhaPedido(static_cast<std::int32_t>(CDSGravaPedido.FieldByName("SENHA_PEDIDO").AsInteger()));
+    if (senha > 0) {
+        // By the key: the header's totals have changed since it was read.
+        CDSExecuta.Close();
+        CDSExecuta.SetCommandText("UPDATE PEDIDO SET SENHA_PEDIDO = " + std::to_string(senha) +
+                                  " WHERE CODIGO_EMPRESA = " + e + " AND CODIGO_PEDIDO = " + n);
+        try {
+            if (CDSExecuta.Execute() != 1) {
+                spdlog::warn("PEDIDO {}: pick-up number {} found no header", n, senha);
+                throw LinhaRecusada("Operation aborted");
+            }
+        } catch (const db::DbError& erro) {
+            throw LinhaRecusada(erro.what());
+        }
+    }
+
+    for (std::size_t i = 0; i < linhas.size(); ++i) GravarLinha(codigo, static_cast<std::int32_t>(i + 1), linhas[i]);
+    GravarMesa(codigo, linhas.empty() ? "L" : Situacao);
+    conexao.Commit();
+    return codigo;
+}
+
+std::vector<LinhaGravada> TUniFrameGravaPedido::LinhasDoPedidoDeTrabalho(bool somenteNovas) {
+    TUniMainModule& sessao = UniMainModule();
+    std::vector<LinhaGravada> linhas;
+    for (CDSProduto_Grid.First(); !CDSProduto_Grid.Eof(); CDSProduto_Grid.Next()) {
+        auto campo = [this](const char* nome) -> db::Field& { return CDSProduto_Grid.FieldByName(nome); };
+        if (somenteNovas && campo("ITEM_GRAVADO").AsInteger() != 0) continue;
+        const Currency unitario = campo("Valor_Unitario").AsCurrency();
+        const double quantidade = campo("Qtdade_Produto").AsFloat();
+        LinhaGravada linha;
+        linha.colunas = {
+            {"IMPRIME_PEDIDOPRODUTO", campo("IMPRIME_PEDIDOPRODUTO").AsString()},
+            {"CODIGO_PRODUTO", campo("Codigo_Produto").AsInteger()},
+            {"REFERENCIA_PRODUTO", campo("Referencia_Produto").AsString()},
+            {"NOME_PRODUTO", campo("Nome_Produto").AsString()},
+            {"UNIDADE_PRODUTO", campo("Unidade_Produto").AsString()},
+            {"QTDADE_PRODUTO", quantidade},
+            {"VALOR_UNITARIO", unitario},
+            {"VALOR_TOTAL", TotalDaLinha(unitario, quantidade)},
+            {"CODIGO_VENDEDOR", std::int64_t{sessao.ConfigVenda_VendedorPadrao}},
+            {"CODIGO_IMPRESSORA", campo("CODIGO_IMPRESSORA").AsInteger()},
+            {"HORA_PEDIDOPRODUTO", campo("HORA_PEDIDOPRODUTO").AsString()},
+            {"OBS_PEDIDOPRODUTO", campo("OBS_PEDIDOPRODUTO").AsString()},
+            {"DESCRATEIO_PRODUTO", Currency()},
+            {"LIQUIDO_PRODUTO", Currency()},
+            {"CODIGO_MESA", sessao.SisCodigo_Mesa},
+        };
+        // A line's extras are those chosen with its Item, whatever its place
+        // after an earlier line was cancelled.
+        CDSDetalhesProduto.SetFilter("ITEM", campo("Item").AsInteger());
+        for (CDSDetalhesProduto.First(); !CDSDetalhesProduto.Eof(); CDSDetalhesProduto.Next()) {
+            linha.detalhes.push_back(DetalheGravado{
+                .codigo = static_cast<std::int32_t>(CDSDetalhesProduto.FieldByName("CODIGO_DETALHE").AsInteger()),
+                .colunas = {{"CODIGO_PRODUTO", CDSDetalhesProduto.FieldByName("CODIGO_PRODUTO").AsInteger()},
+                            {"VALOR_PRODUTODET", CDSDetalhesProduto.FieldByName("VALOR_DETALHE").AsCurrency()}}});
+        }
+        CDSDetalhesProduto.ClearFilter();
+        linhas.push_back(std::move(linha));
+    }
+    return linhas;
+}
+
+std::vector<LinhaGravada> TUniFrameGravaPedido::LinhasMescladas(const PedidoGravado& gravado) {
+    std::vector<LinhaGravada> linhas = gravado.linhas;
+    if (gravado.codigo == pedidoCarregado_.codigo) {
+        // A loaded line no longer in the working order was cancelled here:
+        // only that line goes, wherever the other session put it.
+        std::set<std::int64_t> mantidas;
+        for (CDSProduto_Grid.First(); !CDSProduto_Grid.Eof(); CDSProduto_Grid.Next())
+            mantidas.insert(CDSProduto_Grid.FieldByName("ITEM_GRAVADO").AsInteger());
+        for (const LinhaGravada& carregada : pedidoCarregado_.linhas) {
+            if (mantidas.contains(carregada.item)) continue;
+            auto mesma = [&](const LinhaGravada& linha) { return MesmaLinha(linha, carregada); };
+            auto cancelada = std::find_if(linhas.begin(), linhas.end(), [&](const LinhaGravada& linha) {
+                return linha.item == carregada.item && mesma(linha);
+            });
+            if (cancelada == linhas.end()) cancelada = std::find_if(linhas.begin(), linhas.end(), mesma);
+            if (cancelada != linhas.end()) linhas.erase(cancelada);
+        }
+    }
+    std::vector<LinhaGravada> novas = LinhasDoPedidoDeTrabalho(true);
+    linhas.insert(linhas.end(), std::make_move_iterator(novas.begin()), std::make_move_iterator(novas.end()));
+    return linhas;
+}
+
+void TUniFrameGravaPedido::GravarCabecalhoNovo(std::int32_t codigo, const std::string& Situacao, Currency total) {
+    TUniMainModule& sessao = UniMainModule();
+    const std::string hora = rtl::TimeToStr(rtl::Now());
+
+    Reabrir(CDSTemp, " SELECT * FROM CLIENTE WHERE CODIGO_CLIENTE = " + std::to_string(sessao.ConfigVenda_ClientePadrao));
+    const std::string nomeCliente = CDSTemp.FieldByName("NOME_CLIENTE").AsString();
+    const std::string cpfCliente = CDSTemp.FieldByName("CPF_CLIENTE").AsString();
+    Reabrir(CDSTemp, " SELECT * FROM VENDEDOR WHERE CODIGO_VENDEDOR = " + std::to_string(sessao.ConfigVenda_VendedorPadrao));
+    const std::string nomeVendedor = CDSTemp.FieldByName("NOME_VENDEDOR").AsString();
+
+    auto campo = [this](const char* nome) -> db::Field& { return CDSGravaPedido.FieldByName(nome); };
+    CDSGravaPedido.Append();
+    campo("CODIGO_EMPRESA").SetAsInteger(1);
+    campo("CODIGO_PEDIDO").SetAsInteger(codigo);
+    campo("HORA_PEDIDO").SetAsString(hora);
+    campo("CODIGO_CLIENTE").SetAsInteger(sessao.ConfigVenda_ClientePadrao);
+    campo("NOME_CLIENTE").SetAsString(nomeCliente);
+    campo("CPF_CLIENTE").SetAsString(cpfCliente);
+    campo("CODIGO_CAIXA").SetAsInteger(sessao.SisCaixa_Padrao);
+    campo("CODIGO_CONDPAGAMENTO").SetAsInteger(1);
+    if (Situacao == "X") campo("IMPRIMEFECHAMENTO_MESA").SetAsString("S");
+    campo("TIPO_PEDIDO").SetAsString("V");
+    campo("CODIGO_VENDEDOR").SetAsInteger(sessao.ConfigVenda_VendedorPadrao);
+    campo("NOME_VENDEDOR").SetAsString(nomeVendedor);
+    campo("DATA_PEDIDO").SetAsDateTime(rtl::Now());
+    campo("NUMPESSOAS_PEDIDO").SetAsInteger(1);
+    campo("VALOR_BRUTO").SetAsCurrency(total);
+    campo("VALOR_PEDIDO").SetAsCurrency(total);
+    campo("VALOR_RECEBIDO").SetAsCurrency(total);
+    campo("VALOR_DESCONTO").SetAsCurrency(Currency());
+    campo("VALOR_TROCO").SetAsCurrency(Currency());
+    if (Situacao == "X") campo("PEDIUCONTA_PEDIDO").SetAsString(hora);
+    campo("STATUS_PEDIDO").SetAsString("P");
+    campo("CODIGO_MESA").SetAsString(sessao.SisCodigo_Mesa);
+    CDSGravaPedido.Post();
+    if (CDSGravaPedido.ApplyUpdates(0) > 0) {
+        // Another session's new order took the code first: draw the next one.
+        Reabrir(CDSTemp, "SELECT CODIGO_PEDIDO FROM PEDIDO WHERE CODIGO_EMPRESA = 1 AND CODIGO_PEDIDO = " +
+                             std::to_string(codigo));
+        if (!CDSTemp.IsEmpty()) throw OutroGravou("PEDIDO " + std::to_string(codigo) + " taken");
+        Recusar(CDSGravaPedido, "PEDIDO " + std::to_string(codigo));
+    }
+}
+
+void TUniFrameGravaPedido::AtualizarCabecalho(std::int32_t codigo, const std::string& Situacao, Currency total) {
+    const std::string valor = ValorSQL(total);
+    const std::string fim = std::string(" WHERE A.CODIGO_EMPRESA = 1 ") + " AND A.CODIGO_PEDIDO = " + std::to_string(codigo);
+    ExecutaSQL("UPDATE  PEDIDO A SET A.VALOR_BRUTO = " + valor + fim);
+    ExecutaSQL("UPDATE PEDIDO A SET A.VALOR_PEDIDO = " + valor + fim);
+    ExecutaSQL("UPDATE PEDIDO A SET A.VALOR_RECEBIDO = " + valor + fim);
+    ExecutaSQL("UPDATE PEDIDO A SET A.PEDIUCONTA_PEDIDO = " + TextoSQL(rtl::TimeToStr(rtl::Now())) + fim);
+    if (Situacao == "X") ExecutaSQL("UPDATE PEDIDO A SET A.IMPRIMEFECHAMENTO_MESA = " + TextoSQL("S") + fim);
+}
+
+void TUniFrameGravaPedido::GravarLinha(std::int32_t codigo, std::int32_t posicao, const LinhaGravada& linha) {
+    const std::int32_t empresa = UniMainModule().SisCodigo_Empresa;
+    const std::string chave = " WHERE CODIGO_EMPRESA = " + std::to_string(empresa) +
+                              " AND CODIGO_PEDIDO = " + std::to_string(codigo);
+
+    Reabrir(CDSGravaPedido_Produto, "SELECT * FROM PEDIDO_PRODUTO" + chave + " AND PEDIDO_ITEM =  " + std::to_string(posicao));
+    if (CDSGravaPedido_Produto.IsEmpty()) {
+        CDSGravaPedido_Produto.Append();
+        CDSGravaPedido_Produto.FieldByName("CODIGO_EMPRESA").SetAsInteger(empresa);
+        CDSGravaPedido_Produto.FieldByName("CODIGO_PEDIDO").SetAsInteger(codigo);
+        CDSGravaPedido_Produto.FieldByName("PEDIDO_ITEM").SetAsInteger(posicao);
+    } else {
+        CDSGravaPedido_Produto.Edit();
+    }
+    for (const auto& [coluna, valor] : linha.colunas) CDSGravaPedido_Produto.FieldByName(coluna).SetAsValue(valor);
+    CDSGravaPedido_Produto.Post();
+    AplicarOuRecusar(CDSGravaPedido_Produto, "PEDIDO_PRODUTO " + std::to_string(codigo) + "/" + std::to_string(posicao));
+
+    for (const DetalheGravado& detalhe : linha.detalhes) {
+        Reabrir(CDSGravaPedido_ProdutoDet, "SELECT * FROM PEDIDO_PRODUTODET" + chave + " AND PEDIDO_ITEM = " +
+                                               std::to_string(posicao) + " AND CODIGO_DETALHE = " +
+                                               std::to_string(detalhe.codigo));
+        // The same extra chosen twice for a line is stored once.
+        if (CDSGravaPedido_ProdutoDet.IsEmpty()) {
+            CDSGravaPedido_ProdutoDet.Append();
+            CDSGravaPedido_ProdutoDet.FieldByName("CODIGO_EMPRESA").SetAsInteger(empresa);
+            CDSGravaPedido_ProdutoDet.FieldByName("CODIGO_PEDIDO").SetAsInteger(codigo);
+            CDSGravaPedido_ProdutoDet.FieldByName("PEDIDO_ITEM").SetAsInteger(posicao);
+            CDSGravaPedido_ProdutoDet.FieldByName("CODIGO_DETALHE").SetAsInteger(detalhe.codigo);
+        } else {
+            CDSGravaPedido_ProdutoDet.Edit();
+        }
+        for (const auto& [coluna, valor] : detalhe.colunas) CDSGravaPedido_ProdutoDet.FieldByName(coluna).SetAsValue(valor);
+        CDSGravaPedido_ProdutoDet.Post();
+        // An extra the database refuses costs only that extra: the line still
+        // goes to the kitchen.
+        if (CDSGravaPedido_ProdutoDet.ApplyUpdates(0) > 0) {
+            spdlog::warn("PEDIDO_PRODUTODET {}/{}/{} not stored: {}", codigo, posicao, detalhe.codigo,
+                         CDSGravaPedido_ProdutoDet.LastApplyError());
+        }
+    }
+}
+
+void TUniFrameGravaPedido::GravarMesa(std::int32_t codigo, const std::string& situacao) {
+    TUniMainModule& sessao = UniMainModule();
+    Reabrir(CDSGravaMesa, "SELECT * FROM MESA WHERE CODIGO_MESA = " + TextoSQL(sessao.SisCodigo_Mesa));
+    CDSGravaMesa.First();
+    CDSGravaMesa.Edit();
+    CDSGravaMesa.FieldByName("CODIGO_EMPRESA").SetAsInteger(sessao.SisCodigo_Empresa);
+    CDSGravaMesa.FieldByName("CODIGO_PEDIDO").SetAsInteger(codigo);
+    CDSGravaMesa.FieldByName("SITUACAO_MESA").SetAsString(situacao);
+    CDSGravaMesa.Post();
+    AplicarOuRecusar(CDSGravaMesa, "MESA " + sessao.SisCodigo_Mesa);
+}
+
+}  // namespace quindel

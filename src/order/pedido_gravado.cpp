@@ -1,0 +1,79 @@
+#include "order/pedido_gravado.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/db/dataset.h"
+
+namespace quindel {
+
+namespace {
+
+bool MesmoNome(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+// The current row's columns, leaving out those named in `fora`.
+Colunas ColunasDaLinha(db::DataSet& dados, std::initializer_list<std::string_view> fora) {
+    Colunas colunas;
+    for (std::size_t i = 0; i < dados.FieldCount(); ++i) {
+        db::Field& campo = dados.Fields(i);
+        const bool excluida =
+            std::any_of(fora.begin(), fora.end(), [&](std::string_view nome) { return MesmoNome(nome, campo.FieldName()); });
+        if (!excluida) colunas.emplace_back(campo.FieldName(), campo.AsValue());
+    }
+    return colunas;
+}
+
+}  // namespace
+
+const db::Value& ValorDe(const Colunas& colunas, std::string_view nome) {
+    static const db::Value nulo;
+    for (const auto& [coluna, valor] : colunas)
+        if (MesmoNome(coluna, nome)) return valor;
+    return nulo;
+}
+
+PedidoGravado LerPedidoGravado(db::Connection& conexao, std::int32_t empresa, std::int32_t codigo) {
+    PedidoGravado pedido{.codigo = codigo, .linhas = {}};
+    if (codigo == 0) return pedido;
+    const std::string chave =
+        " WHERE CODIGO_EMPRESA = " + std::to_string(empresa) + " AND CODIGO_PEDIDO = " + std::to_string(codigo);
+
+    db::DataSet linhas(conexao);
+    linhas.SetCommandText("SELECT * FROM PEDIDO_PRODUTO" + chave + " ORDER BY PEDIDO_ITEM");
+    linhas.Open();
+    for (linhas.First(); !linhas.Eof(); linhas.Next()) {
+        pedido.linhas.push_back(LinhaGravada{
+            .item = static_cast<std::int32_t>(linhas.FieldByName("PEDIDO_ITEM").AsInteger()),
+            .colunas = ColunasDaLinha(linhas, {"CODIGO_EMPRESA", "CODIGO_PEDIDO", "PEDIDO_ITEM"}),
+            .detalhes = {}});
+    }
+
+    db::DataSet detalhes(conexao);
+    detalhes.SetCommandText("SELECT * FROM PEDIDO_PRODUTODET" + chave + " ORDER BY PEDIDO_ITEM, CODIGO_DETALHE");
+    detalhes.Open();
+    for (detalhes.First(); !detalhes.Eof(); detalhes.Next()) {
+        const auto item = detalhes.FieldByName("PEDIDO_ITEM").AsInteger();
+        auto linha = std::find_if(pedido.linhas.begin(), pedido.linhas.end(),
+                                  [&](const LinhaGravada& l) { return l.item == item; });
+        // Extras of a line that is gone belong to nothing the engine shows or writes.
+        if (linha == pedido.linhas.end()) continue;
+        linha->detalhes.push_back(DetalheGravado{
+            .codigo = static_cast<std::int32_t>(detalhes.FieldByName("CODIGO_DETALHE").AsInteger()),
+            .colunas = ColunasDaLinha(detalhes, {"CODIGO_EMPRESA", "CODIGO_PEDIDO", "PEDIDO_ITEM", "CODIGO_DETALHE"})});
+    }
+    return pedido;
+}
+
+bool MesmaLinha(const LinhaGravada& a, const LinhaGravada& b) {
+    for (const char* coluna :
+         {"CODIGO_PRODUTO", "QTDADE_PRODUTO", "VALOR_UNITARIO", "HORA_PEDIDOPRODUTO", "OBS_PEDIDOPRODUTO"}) {
+        if (ValorDe(a.colunas, coluna) != ValorDe(b.colunas, coluna)) return false;
+    }
+    return true;
+}
+
+}  // namespace quindel

@@ -1,0 +1,74 @@
+// The working order: its two in-memory tables and its total.
+
+#include "order/frame_grava_pedido.h"
+
+#include "platform/rtl/number_format.h"
+#include "session/funcoes.h"
+
+namespace quindel {
+
+using db::FieldType;
+
+void TUniFrameGravaPedido::DefinirPedidoTrabalho() {
+    CDSProduto_Grid.AddField("Item", FieldType::Integer);
+    CDSProduto_Grid.AddField("Codigo_Produto", FieldType::Integer);
+    CDSProduto_Grid.AddField("Referencia_Produto", FieldType::String, 20);
+    CDSProduto_Grid.AddField("Nome_Produto", FieldType::String, 60);
+    CDSProduto_Grid.AddField("Qtdade_Produto", FieldType::Float);
+    CDSProduto_Grid.AddField("Valor_Unitario", FieldType::Currency);
+    CDSProduto_Grid.AddField("Valor_Desconto", FieldType::Currency);
+    CDSProduto_Grid.AddField("Unidade_Produto", FieldType::String, 3);
+    CDSProduto_Grid.AddField("ValorTotal_Item", FieldType::Currency);
+    CDSProduto_Grid.AddField("Codigo_TipoTributacao", FieldType::Integer);
+    CDSProduto_Grid.AddField("PERCTRIBUT_PRODUTO", FieldType::Float);
+    CDSProduto_Grid.AddField("ValorCusto_Produto", FieldType::Currency);
+    CDSProduto_Grid.AddField("ValorCusto_Total", FieldType::Currency);
+    CDSProduto_Grid.AddField("ID_TAMANHO", FieldType::Integer);
+    CDSProduto_Grid.AddField("ID_COR", FieldType::Integer);
+    CDSProduto_Grid.AddField("Obs_Produto", FieldType::Memo);
+    CDSProduto_Grid.AddField("CODIGO_IMPRESSORA", FieldType::Integer);
+    CDSProduto_Grid.AddField("CODIGO_VENDEDOR", FieldType::Integer);
+    CDSProduto_Grid.AddField("HORA_PEDIDOPRODUTO", FieldType::String, 15);
+    CDSProduto_Grid.AddField("OBS_PEDIDOPRODUTO", FieldType::Blob);
+    CDSProduto_Grid.AddField("IMPRIME_PEDIDOPRODUTO", FieldType::String, 1);
+    CDSProduto_Grid.AddField("ITEM_GRAVADO", FieldType::Integer);
+    CDSProduto_Grid.CreateDataSet();
+
+    CDSDetalhesProduto.AddField("CODIGO_DETALHE", FieldType::Integer);
+    CDSDetalhesProduto.AddField("DESCRICAO_DETALHE", FieldType::String, 60);
+    CDSDetalhesProduto.AddField("VALOR_DETALHE", FieldType::Currency);
+    CDSDetalhesProduto.AddField("SELECIONADO_DETALHE", FieldType::String, 1);
+    CDSDetalhesProduto.AddField("TIPO_DETALHE", FieldType::String, 1);
+    CDSDetalhesProduto.AddField("ITEM", FieldType::Integer);
+    CDSDetalhesProduto.AddField("CODIGO_PRODUTO", FieldType::Integer);
+    CDSDetalhesProduto.CreateDataSet();
+}
+
+void TUniFrameGravaPedido::Totalizar() {
+    UnimListProdutos.ClearItems();
+    Total_Pedido = Currency();
+    for (CDSProduto_Grid.First(); !CDSProduto_Grid.Eof(); CDSProduto_Grid.Next()) {
+        const Currency unitario = CDSProduto_Grid.FieldByName("Valor_Unitario").AsCurrency();
+        const double quantidade = CDSProduto_Grid.FieldByName("Qtdade_Produto").AsFloat();
+        // Each line is brought to cents before it is added: the stored line
+        // totals are shown, never summed.
+        Total_Pedido += Currency::fromLongDouble(Arredonda(unitario.times(quantidade), 2, "A"));
+        UnimListProdutos.AddItem(std::to_string(CDSProduto_Grid.FieldByName("Codigo_Produto").AsInteger()) + " - " +
+                                 CDSProduto_Grid.FieldByName("Nome_Produto").AsString() + " [ QTD: " +
+                                 rtl::FormatFloat("##0.00", static_cast<long double>(quantidade)) + " X R$ " +
+                                 rtl::FormatFloat("###,##0.00", unitario) + " = R$ " +
+                                 rtl::FormatFloat("###,##0.00", CDSProduto_Grid.FieldByName("ValorTotal_Item").AsCurrency()) +
+                                 " ]");
+    }
+    UnimLabelTotal_Pedido.SetCaption("R$" + rtl::FormatFloat("###,##0.00", Total_Pedido));
+}
+
+void TUniFrameGravaPedido::EsvaziarPedidoDeTrabalho() {
+    if (!CDSProduto_Grid.IsEmpty()) CDSProduto_Grid.EmptyDataSet();
+    // Lines appended before the next table is chosen are numbered from 1
+    // again: the extras of the lines just written must not attach to them.
+    CDSDetalhesProduto.EmptyDataSet();
+    pedidoCarregado_ = PedidoGravado{};
+}
+
+}  // namespace quindel
