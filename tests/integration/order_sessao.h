@@ -1,0 +1,198 @@
+#pragma once
+// What the order engine's tests share: a waiter's session on a test
+// database (its own module bound to the calling thread, its connection and
+// the engine inside a page), the steps the screens take before a write
+// (login, choosing a table, confirming a product), and reading back what
+// the database holds.
+
+#include <unistd.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "order/frame_grava_pedido.h"
+#include "platform/db/dataset.h"
+#include "platform/rtl/date_time.h"
+#include "platform/rtl/format_settings.h"
+#include "platform/web/controls.h"
+#include "session/funcoes.h"
+#include "session/main_module.h"
+#include "support/test_database.h"
+
+namespace quindel::test {
+
+// The screens' settings: decimal comma, "." grouping, day/month/year.
+inline const bool kRegionalFixado = [] {
+    rtl::FormatSettings settings;
+    settings.decimalSeparator = ",";
+    settings.thousandSeparator = ".";
+    settings.shortDateFormat = "dd/mm/yyyy";
+    settings.longTimeFormat = "hh:nn:ss";
+    settings.currencyString = "R$";
+    settings.currencyFormat = 2;
+    settings.negCurrFormat = 9;
+    rtl::SetRegional(settings);
+    return true;
+}();
+
+// One row of a query, column name to value as text (NULL reads as "").
+using Linha = std::map<std::string, std::string>;
+
+inline std::vector<Linha> Consultar(db::Connection& conexao, const std::string& sql) {
+    db::DataSet dados(conexao);
+    dados.SetCommandText(sql);
+    dados.Open();
+    std::vector<Linha> linhas;
+    for (dados.First(); !dados.Eof(); dados.Next()) {
+        Linha& linha = linhas.emplace_back();
+        for (std::size_t i = 0; i < dados.FieldCount(); ++i)
+            linha[dados.Fields(i).FieldName()] = dados.Fields(i).IsNull() ? "" : dados.Fields(i).AsString();
+    }
+    return linhas;
+}
+
+// Everything the order write touches, to compare before and after.
+inline std::vector<Linha> Retrato(db::Connection& conexao) {
+    std::vector<Linha> tudo;
+    for (const char* sql : {"SELECT * FROM PEDIDO ORDER BY CODIGO_EMPRESA, CODIGO_PEDIDO",
+                            "SELECT * FROM PEDIDO_PRODUTO ORDER BY CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM",
+                            "SELECT * FROM PEDIDO_PRODUTODET ORDER BY CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_DETALHE",
+                            "SELECT * FROM MESA ORDER BY IDMESA", "SELECT * FROM SENHAPDV ORDER BY DATA_SENHAPDV"}) {
+        for (Linha& linha : Consultar(conexao, sql)) tudo.push_back(std::move(linha));
+    }
+    return tudo;
+}
+
+// A table or tab of its own for one test, so that tickets printed by tests
+// running at the same time can be told apart: its code and name are unique
+// on this machine, and its name is printed on every production ticket.
+inline std::string NovaMesa(db::Connection& conexao) {
+    static std::atomic<int> contador{0};
+    const int k = ++contador;
+    const std::string codigo = "Q" + std::to_string(::getpid() % 1000000) + "-" + std::to_string(k);
+    conexao.Execute("INSERT INTO MESA (IDMESA, CODIGO_MESA, NOME_MESA, CODIGO_EMPRESA, CODIGO_PEDIDO, SITUACAO_MESA)"
+                    " VALUES (?, ?, ?, 1, NULL, 'L')",
+                    {std::int64_t{1000 + k}, codigo, "Mesa " + codigo});
+    return codigo;
+}
+
+// A waiter's session: module, connection and the engine, bound to the
+// thread that creates it (each thread of a concurrency test makes its own).
+class SessaoPedido {
+public:
+    explicit SessaoPedido(const TestDatabase& banco) {
+        modulo.SQLConectionFirebird.Params() = banco.Params();
+        modulo.SQLConectionFirebird.Connect();
+        motor = web::CreateFrame<TUniFrameGravaPedido>(form, "FrameGravaPedido");
+        motor->SetVisible(false);
+    }
+
+    // As the login of user Ana does: company 1, her sales settings (client 1,
+    // seller 1), cash register 1 and its printer.
+    void Entrar() {
+        modulo.SisCodigo_Usuario = 1;
+        modulo.SisCodigo_Empresa = 1;
+        modulo.SisCaixa_Padrao = 1;
+        modulo.SisImpressoraPDV_Caixa = "CAIXA";
+        modulo.ConfigVenda_ClientePadrao = 1;
+        modulo.ConfigVenda_VendedorPadrao = 1;
+    }
+
+    // As the table selection does: the table's row, both tables emptied,
+    // then the table's order loaded.
+    void EscolherMesa(const std::string& codigo) {
+        db::DataSet mesa(modulo.SQLConectionFirebird);
+        mesa.SetCommandText("SELECT * FROM MESA WHERE CODIGO_MESA = '" + codigo + "'");
+        mesa.Open();
+        motor->CDSProduto_Grid.EmptyDataSet();
+        motor->CDSDetalhesProduto.EmptyDataSet();
+        modulo.SisCodigo_Mesa = codigo;
+        modulo.SisCodigo_Pedido = 0;
+        modulo.SisID_Mesa = static_cast<std::int32_t>(mesa.FieldByName("IDMESA").AsInteger());
+        motor->CarregarPedidoMesa();
+    }
+
+    // As confirming a product does: priced with its extras (codes of
+    // PRODUTO_DETALHE, in the order chosen), appended with them, totalled.
+    void Lancar(int produto, double quantidade, const std::vector<int>& extras = {}, const std::string& obs = "") {
+        db::DataSet consulta(modulo.SQLConectionFirebird);
+        consulta.SetCommandText(
+            "SELECT * FROM PRODUTO A LEFT JOIN PRODUTO_EMPRESA B ON (B.CODIGO_PRODUTO = A.CODIGO_PRODUTO)  AND "
+            "(B.CODIGO_EMPRESA = 1 )  WHERE A.CODIGO_PRODUTO = " +
+            std::to_string(produto));
+        consulta.Open();
+        Currency preco = consulta.FieldByName("VALORVENDA_PRODUTO").AsCurrency();
+        const std::string regra = consulta.FieldByName("OPCAODETALHE_PRODUTO").AsString();
+        struct Extra {
+            int codigo;
+            std::string descricao, tipo;
+            Currency valor;
+        };
+        std::vector<Extra> escolhidos;
+        for (int codigo : extras) {
+            db::DataSet detalhe(modulo.SQLConectionFirebird);
+            detalhe.SetCommandText("SELECT * FROM PRODUTO_DETALHE WHERE CODIGO_PRODUTO = " + std::to_string(produto) +
+                                   " AND CODIGO_DETALHE = " + std::to_string(codigo));
+            detalhe.Open();
+            Extra extra{codigo, detalhe.FieldByName("DESCRICAO_DETALHE").AsString(),
+                        detalhe.FieldByName("TIPO_DETALHE").AsString(), detalhe.FieldByName("VALOR_DETALHE").AsCurrency()};
+            if (regra != "M" || extra.tipo == "A") {
+                preco += extra.valor;
+            } else if (preco < extra.valor) {
+                preco = extra.valor;
+            }
+            escolhidos.push_back(extra);
+        }
+
+        db::MemTable& grid = motor->CDSProduto_Grid;
+        const std::int64_t item = grid.RecordCount() + 1;
+        grid.Append();
+        grid.FieldByName("Item").SetAsInteger(item);
+        grid.FieldByName("Codigo_Produto").SetAsInteger(produto);
+        grid.FieldByName("Codigo_TipoTributacao").SetAsInteger(consulta.FieldByName("CODIGO_TIPOTRIBUTACAO").AsInteger());
+        grid.FieldByName("PERCTRIBUT_PRODUTO").SetAsFloat(consulta.FieldByName("PERCTRIBUT_PRODUTO").AsFloat());
+        grid.FieldByName("Referencia_Produto").SetAsString(consulta.FieldByName("REFERENCIA_PRODUTO").AsString());
+        grid.FieldByName("Nome_Produto").SetAsString(consulta.FieldByName("NOME_PRODUTO").AsString());
+        grid.FieldByName("Unidade_Produto").SetAsString(consulta.FieldByName("UNIDADE_PRODUTO").AsString());
+        grid.FieldByName("Qtdade_Produto").SetAsFloat(quantidade);
+        grid.FieldByName("Valor_Unitario").SetAsCurrency(preco);
+        grid.FieldByName("ValorTotal_Item").SetAsCurrency(Currency::fromLongDouble(Arredonda(preco.times(quantidade), 2, "A")));
+        const auto impressora = consulta.FieldByName("CODIGO_IMPRESSORA").AsInteger();
+        grid.FieldByName("CODIGO_IMPRESSORA").SetAsInteger(impressora > 0 ? impressora : 0);
+        grid.FieldByName("HORA_PEDIDOPRODUTO").SetAsString(rtl::TimeToStr(rtl::Now()));
+        if (consulta.FieldByName("IMPRIMECOZINHA_PRODUTO").AsString() == "S")
+            grid.FieldByName("IMPRIME_PEDIDOPRODUTO").SetAsString("S");
+        grid.FieldByName("OBS_PEDIDOPRODUTO").SetAsString(obs);
+        grid.Post();
+
+        for (const Extra& extra : escolhidos) {
+            db::MemTable& extrasDoPedido = motor->CDSDetalhesProduto;
+            extrasDoPedido.Append();
+            extrasDoPedido.FieldByName("ITEM").SetAsInteger(item);
+            extrasDoPedido.FieldByName("CODIGO_PRODUTO").SetAsInteger(produto);
+            extrasDoPedido.FieldByName("CODIGO_DETALHE").SetAsInteger(extra.codigo);
+            extrasDoPedido.FieldByName("DESCRICAO_DETALHE").SetAsString(extra.descricao);
+            extrasDoPedido.FieldByName("TIPO_DETALHE").SetAsString(extra.tipo);
+            extrasDoPedido.FieldByName("VALOR_DETALHE").SetAsCurrency(extra.valor);
+            extrasDoPedido.Post();
+        }
+        motor->Totalizar();
+    }
+
+    // As the item cancellation does: the line at `lugar` (from 1) goes; the
+    // lines behind it move up and keep their Item.
+    void Cancelar(int lugar) {
+        motor->CDSProduto_Grid.SetRecNo(lugar);
+        motor->CDSProduto_Grid.Delete();
+    }
+
+    TUniMainModule modulo;
+    ScopedMainModule ligacao{modulo};
+    web::Form form{"MainmForm"};
+    std::unique_ptr<TUniFrameGravaPedido> motor;
+};
+
+}  // namespace quindel::test
