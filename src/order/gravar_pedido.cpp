@@ -138,15 +138,20 @@ std::int32_t TUniFrameGravaPedido::GravarNaTransacao(const std::string& Situacao
                               ComoFloat(ValorDe(linha.colunas, "QTDADE_PRODUTO")));
     }
 
-    if (codigo == 0) codigo = NovoCodigo("PEDIDO", "CODIGO_EMPRESA =" + e, "CODIGO_PEDIDO");
+    const bool codigoNovo = codigo == 0;
+    if (codigoNovo) codigo = NovoCodigo("PEDIDO", "CODIGO_EMPRESA =" + e, "CODIGO_PEDIDO");
     sessao.SisCodigo_Pedido = codigo;
     const std::string n = std::to_string(codigo);
 
     Reabrir(CDSGravaPedido, "SELECT * FROM PEDIDO WHERE CODIGO_EMPRESA = " + e + " AND CODIGO_PEDIDO = " + n);
-    if (!CDSGravaPedido.IsEmpty()) {
-        AtualizarCabecalho(codigo, Situacao, total);
-    } else {
+    if (CDSGravaPedido.IsEmpty()) {
         GravarCabecalhoNovo(codigo, Situacao, total);
+    } else if (codigoNovo) {
+        // Another session stored an order under the new code in between:
+        // this one must not write into it.
+        throw OutroGravou("PEDIDO " + n + " taken");
+    } else {
+        AtualizarCabecalho(codigo, Situacao, total);
     }
 
     // The stored lines and their extras are written anew below.

@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "order/frame_grava_pedido.h"
@@ -20,6 +23,7 @@
 #include "platform/web/controls.h"
 #include "session/funcoes.h"
 #include "session/main_module.h"
+#include "support/print_capture.h"
 #include "support/test_database.h"
 
 namespace quindel::test {
@@ -66,6 +70,12 @@ inline std::vector<Linha> Retrato(db::Connection& conexao) {
     return tudo;
 }
 
+// The code of demo table n (1 to 30): "001" ... "030".
+inline std::string MesaDemo(int n) {
+    const std::string digitos = std::to_string(n);
+    return std::string(3 - digitos.size(), '0') + digitos;
+}
+
 // A table or tab of its own for one test, so that tickets printed by tests
 // running at the same time can be told apart: its code and name are unique
 // on this machine, and its name is printed on every production ticket.
@@ -77,6 +87,51 @@ inline std::string NovaMesa(db::Connection& conexao) {
                     " VALUES (?, ?, ?, 1, NULL, 'L')",
                     {std::int64_t{1000 + k}, codigo, "Mesa " + codigo});
     return codigo;
+}
+
+// The documents that arrive on capture queues from now on and name one
+// table (tests running at the same time print on the same queues), as
+// text.
+class Impressos {
+public:
+    Impressos(std::string marca, const std::vector<std::string>& filas) : marca_(std::move(marca)) {
+        for (const std::string& fila : filas) filas_.emplace(fila, QueueWatch(fila));
+    }
+
+    std::vector<std::string> Textos(const std::string& fila) {
+        std::vector<std::string> textos;
+        for (const std::string& pdf : filas_.at(fila).NewSoFar()) {
+            auto [lido, novo] = texto_.try_emplace(pdf);
+            if (novo) lido->second = PdfToText(pdf);
+            if (lido->second.find(marca_) != std::string::npos) textos.push_back(lido->second);
+        }
+        return textos;
+    }
+
+    // Waits until `pronto` holds for the texts of `fila` (at most ten
+    // seconds), then half a second more, so that a document printed once
+    // too often shows as well.
+    std::vector<std::string> Esperar(const std::string& fila,
+                                     const std::function<bool(const std::vector<std::string>&)>& pronto) {
+        const auto prazo = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!pronto(Textos(fila)) && std::chrono::steady_clock::now() < prazo)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return Textos(fila);
+    }
+
+private:
+    std::string marca_;
+    std::map<std::string, QueueWatch> filas_;
+    std::map<std::string, std::string> texto_;  // PDF -> its text
+};
+
+// How often `trecho` occurs in all of `textos`.
+inline int Ocorrencias(const std::vector<std::string>& textos, const std::string& trecho) {
+    int vezes = 0;
+    for (const std::string& texto : textos)
+        for (auto at = texto.find(trecho); at != std::string::npos; at = texto.find(trecho, at + 1)) ++vezes;
+    return vezes;
 }
 
 // A waiter's session: module, connection and the engine, bound to the
