@@ -120,6 +120,13 @@ public:
         return Textos(fila);
     }
 
+    // The texts of `fila` after half a second more: for a document that
+    // must not come.
+    std::vector<std::string> Depois(const std::string& fila) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return Textos(fila);
+    }
+
 private:
     std::string marca_;
     std::map<std::string, QueueWatch> filas_;
@@ -132,6 +139,23 @@ inline int Ocorrencias(const std::vector<std::string>& textos, const std::string
     for (const std::string& texto : textos)
         for (auto at = texto.find(trecho); at != std::string::npos; at = texto.find(trecho, at + 1)) ++vezes;
     return vezes;
+}
+
+// Whether one of `textos` has a line that reads `texto` alone.
+inline bool LinhaSozinha(const std::vector<std::string>& textos, const std::string& texto) {
+    for (const std::string& t : textos) {
+        std::size_t inicio = 0;
+        while (inicio <= t.size()) {
+            std::size_t fim = t.find('\n', inicio);
+            if (fim == std::string::npos) fim = t.size();
+            std::string linha = t.substr(inicio, fim - inicio);
+            const auto a = linha.find_first_not_of(" \f\t");
+            const auto b = linha.find_last_not_of(" \f\t");
+            if (a != std::string::npos && linha.substr(a, b - a + 1) == texto) return true;
+            inicio = fim + 1;
+        }
+    }
+    return false;
 }
 
 // A waiter's session: module, connection and the engine, bound to the
