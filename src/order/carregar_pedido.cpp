@@ -3,6 +3,7 @@
 #include "order/frame_grava_pedido.h"
 
 #include <map>
+#include <utility>
 
 #include "session/main_module.h"
 
@@ -10,10 +11,17 @@ namespace quindel {
 
 void TUniFrameGravaPedido::CarregarPedidoMesa() {
     TUniMainModule& sessao = UniMainModule();
+    // Until the whole order is loaded, a write keeps whatever is stored.
+    pedidoCarregado_ = PedidoGravado{.codigo = -1, .linhas = {}};
 
     Reabrir(CDSTemp, "SELECT * FROM MESA WHERE IDMESA = " + std::to_string(sessao.SisID_Mesa));
     sessao.SisCodigo_Pedido = static_cast<std::int32_t>(CDSTemp.FieldByName("CODIGO_PEDIDO").AsInteger());
     sessao.SisSituacao_Mesa = CDSTemp.FieldByName("SITUACAO_MESA").AsString();
+
+    // The stored order is read before its lines are loaded: a write that
+    // another session commits in between then shows as a difference, and
+    // this session's write keeps what that one stored.
+    PedidoGravado gravado = LerPedidoGravado(sessao.SQLConectionFirebird, sessao.SisCodigo_Empresa, sessao.SisCodigo_Pedido);
 
     // PRODUTO is joined with LEFT: a line whose product was removed from the
     // menu still belongs to the order, and a later write must keep it.
@@ -62,8 +70,7 @@ void TUniFrameGravaPedido::CarregarPedidoMesa() {
 
     // The extras stored with the loaded lines come back under the lines' new
     // numbers, so that the next write stores them again.
-    pedidoCarregado_ = LerPedidoGravado(sessao.SQLConectionFirebird, sessao.SisCodigo_Empresa, sessao.SisCodigo_Pedido);
-    for (const LinhaGravada& linha : pedidoCarregado_.linhas) {
+    for (const LinhaGravada& linha : gravado.linhas) {
         const auto carregada = itemDaLinha.find(linha.item);
         if (carregada == itemDaLinha.end()) continue;
         for (const DetalheGravado& detalhe : linha.detalhes) {
@@ -75,6 +82,7 @@ void TUniFrameGravaPedido::CarregarPedidoMesa() {
             CDSDetalhesProduto.Post();
         }
     }
+    pedidoCarregado_ = std::move(gravado);
 }
 
 }  // namespace quindel

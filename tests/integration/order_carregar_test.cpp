@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "order_sessao.h"
+#include "platform/db/error.h"
 #include "platform/web/messages.h"
 
 namespace quindel {
@@ -175,6 +176,24 @@ TEST_F(CarregarPedidoTest, AWriteAfterLoadingKeepsStoredExtrasAndLinesOfRemovedP
               (std::vector<test::Linha>{
                   {{"PEDIDO_ITEM", itemDoLanche}, {"CODIGO_DETALHE", "1"}, {"VALOR_PRODUTODET", "4"}},
                   {{"PEDIDO_ITEM", itemDoLanche}, {"CODIGO_DETALHE", "3"}, {"VALOR_PRODUTODET", "3,5"}}}));
+}
+
+TEST_F(CarregarPedidoTest, AWriteAfterALoadThatFailedKeepsTheStoredLines) {
+    PedidoGravado();
+    sessao->EscolherMesa("005");
+    // The table is chosen again, and this time its order cannot be read
+    // whole: the working order is left empty.
+    conexao->Execute("ALTER TABLE PEDIDO DROP NUMPESSOAS_PEDIDO");
+    EXPECT_THROW(sessao->EscolherMesa("005"), db::DbError);
+    ASSERT_TRUE(sessao->motor->CDSProduto_Grid.IsEmpty());
+    sessao->Lancar(2, 1);
+
+    sessao->motor->GravarPedido("A");
+
+    const auto linhas = Consultar(*conexao, "SELECT CODIGO_PRODUTO FROM PEDIDO_PRODUTO WHERE CODIGO_PEDIDO = 50 ORDER BY PEDIDO_ITEM");
+    ASSERT_EQ(linhas.size(), 4u);
+    EXPECT_EQ(linhas.back().at("CODIGO_PRODUTO"), "2");
+    EXPECT_EQ(Consultar(*conexao, "SELECT COUNT(*) AS N FROM PEDIDO_PRODUTODET WHERE CODIGO_PEDIDO = 50").at(0).at("N"), "2");
 }
 
 }  // namespace
