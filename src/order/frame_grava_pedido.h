@@ -132,6 +132,7 @@ private:
     void AtualizarCabecalho(std::int32_t codigo, const std::string& Situacao, Currency total);
     void GravarLinha(std::int32_t codigo, std::int32_t posicao, const LinhaGravada& linha);
     void GravarMesa(std::int32_t codigo, const std::string& situacao);
+    void NumerarItens();
     void EsvaziarPedidoDeTrabalho();
 
     // Production tickets: one per printer, or one per pending line.

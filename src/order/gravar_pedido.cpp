@@ -69,6 +69,7 @@ void TUniFrameGravaPedido::GravarPedido(const std::string& Situacao) {
     auto desfazer = [&] {
         if (conexao.InTransaction()) conexao.Rollback();
         sessao.SisCodigo_Pedido = pedidoAntes;
+        NumerarItens();
     };
     std::int32_t codigo = 0;
     for (int tentativa = 1;; ++tentativa) {

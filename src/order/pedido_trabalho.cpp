@@ -2,6 +2,8 @@
 
 #include "order/frame_grava_pedido.h"
 
+#include <map>
+
 #include "platform/rtl/number_format.h"
 #include "session/funcoes.h"
 
@@ -61,6 +63,34 @@ void TUniFrameGravaPedido::Totalizar() {
                                  " ]");
     }
     UnimLabelTotal_Pedido.SetCaption("R$" + rtl::FormatFloat("###,##0.00", Total_Pedido));
+}
+
+// A cancelled line leaves the others with their numbers, and the next line
+// added gets the count plus one, which one of them may still hold. Once a
+// write has failed, the working order lives on: its lines are numbered
+// 1..n again and their extras follow them, so that every extra stays with
+// its own line; the extras of lines no longer there go.
+void TUniFrameGravaPedido::NumerarItens() {
+    std::map<std::int64_t, std::int64_t> novoItem;
+    std::int64_t lugar = 0;
+    for (CDSProduto_Grid.First(); !CDSProduto_Grid.Eof(); CDSProduto_Grid.Next()) {
+        novoItem[CDSProduto_Grid.FieldByName("Item").AsInteger()] = ++lugar;
+        CDSProduto_Grid.Edit();
+        CDSProduto_Grid.FieldByName("Item").SetAsInteger(lugar);
+        CDSProduto_Grid.Post();
+    }
+    CDSDetalhesProduto.First();
+    while (!CDSDetalhesProduto.Eof()) {
+        const auto linha = novoItem.find(CDSDetalhesProduto.FieldByName("ITEM").AsInteger());
+        if (linha == novoItem.end()) {
+            CDSDetalhesProduto.Delete();  // the next one becomes current
+            continue;
+        }
+        CDSDetalhesProduto.Edit();
+        CDSDetalhesProduto.FieldByName("ITEM").SetAsInteger(linha->second);
+        CDSDetalhesProduto.Post();
+        CDSDetalhesProduto.Next();
+    }
 }
 
 void TUniFrameGravaPedido::EsvaziarPedidoDeTrabalho() {

@@ -217,6 +217,29 @@ TEST_F(GravarPedidoTest, ACancelledLineTakesItsExtrasAlongAndTheOthersKeepTheirs
                               {{"PEDIDO_ITEM", "3"}, {"CODIGO_DETALHE", "1"}, {"CODIGO_PRODUTO", "22"}, {"VALOR_PRODUTODET", "4"}}}));
 }
 
+TEST_F(GravarPedidoTest, AfterACancellationWhoseWriteFailedEveryExtraStaysWithItsLine) {
+    PedidoGravado();
+    conexao->Execute("ALTER TABLE PEDIDO_PRODUTO ADD CONSTRAINT CK_TESTE CHECK (CODIGO_PRODUTO <> 22)");
+    Sessao().EscolherMesa("005");
+    Sessao().Lancar(22, 1, {2});
+    Sessao().Cancelar(1);
+    EXPECT_THROW(Sessao().motor->GravarPedido("A"), web::SilentAbort);
+
+    sessao->modulo.SQLConectionFirebird.Disconnect();
+    conexao->Execute("ALTER TABLE PEDIDO_PRODUTO DROP CONSTRAINT CK_TESTE");
+    sessao->modulo.SQLConectionFirebird.Connect();
+    // Appended as the count plus one, a number the cancelled line's
+    // neighbours held before the failed write.
+    Sessao().Lancar(31, 1, {1});
+    Sessao().motor->GravarPedido("A");
+
+    EXPECT_EQ(Linhas(50).size(), 3u);
+    EXPECT_EQ(Extras(50), (std::vector<Linha>{
+                              {{"PEDIDO_ITEM", "1"}, {"CODIGO_DETALHE", "1"}, {"CODIGO_PRODUTO", "21"}, {"VALOR_PRODUTODET", "4"}},
+                              {{"PEDIDO_ITEM", "2"}, {"CODIGO_DETALHE", "2"}, {"CODIGO_PRODUTO", "22"}, {"VALOR_PRODUTODET", "2"}},
+                              {{"PEDIDO_ITEM", "3"}, {"CODIGO_DETALHE", "1"}, {"CODIGO_PRODUTO", "31"}, {"VALOR_PRODUTODET", "2"}}}));
+}
+
 TEST_F(GravarPedidoTest, ExtrasOfASentOrderNeverAttachToTheNextOne) {
     Sessao().EscolherMesa("005");
     Sessao().Lancar(21, 1, {1, 2});
