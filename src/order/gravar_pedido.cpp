@@ -17,6 +17,7 @@
 
 #include "order/falhas_gravacao.h"
 #include "order/texto_sql.h"
+#include "platform/rtl/strings.h"
 #include "order/trava.h"
 #include "platform/db/error.h"
 #include "platform/db/field.h"
@@ -114,7 +115,7 @@ std::int32_t TUniFrameGravaPedido::GravarNaTransacao(const std::string& Situacao
     const std::string e = std::to_string(sessao.SisCodigo_Empresa);
 
     conexao.StartTransaction();
-    if (!Travar(CDSTrava, "SELECT CODIGO_PEDIDO FROM MESA WHERE CODIGO_MESA = " + TextoSQL(sessao.SisCodigo_Mesa) +
+    if (!Travar(CDSTrava, "SELECT CODIGO_PEDIDO FROM MESA WHERE CODIGO_MESA = " + rtl::QuotedStr(sessao.SisCodigo_Mesa) +
                               " WITH LOCK")) {
         throw MesaNaoCadastrada();
     }
@@ -295,8 +296,8 @@ void TUniFrameGravaPedido::AtualizarCabecalho(std::int32_t codigo, const std::st
     ExecutaSQL("UPDATE  PEDIDO A SET A.VALOR_BRUTO = " + valor + fim);
     ExecutaSQL("UPDATE PEDIDO A SET A.VALOR_PEDIDO = " + valor + fim);
     ExecutaSQL("UPDATE PEDIDO A SET A.VALOR_RECEBIDO = " + valor + fim);
-    ExecutaSQL("UPDATE PEDIDO A SET A.PEDIUCONTA_PEDIDO = " + TextoSQL(rtl::TimeToStr(rtl::Now())) + fim);
-    if (Situacao == "X") ExecutaSQL("UPDATE PEDIDO A SET A.IMPRIMEFECHAMENTO_MESA = " + TextoSQL("S") + fim);
+    ExecutaSQL("UPDATE PEDIDO A SET A.PEDIUCONTA_PEDIDO = " + rtl::QuotedStr(rtl::TimeToStr(rtl::Now())) + fim);
+    if (Situacao == "X") ExecutaSQL("UPDATE PEDIDO A SET A.IMPRIMEFECHAMENTO_MESA = " + rtl::QuotedStr("S") + fim);
 }
 
 void TUniFrameGravaPedido::GravarLinha(std::int32_t codigo, std::int32_t posicao, const LinhaGravada& linha) {
@@ -344,7 +345,7 @@ void TUniFrameGravaPedido::GravarLinha(std::int32_t codigo, std::int32_t posicao
 
 void TUniFrameGravaPedido::GravarMesa(std::int32_t codigo, const std::string& situacao) {
     TUniMainModule& sessao = UniMainModule();
-    Reabrir(CDSGravaMesa, "SELECT * FROM MESA WHERE CODIGO_MESA = " + TextoSQL(sessao.SisCodigo_Mesa));
+    Reabrir(CDSGravaMesa, "SELECT * FROM MESA WHERE CODIGO_MESA = " + rtl::QuotedStr(sessao.SisCodigo_Mesa));
     CDSGravaMesa.First();
     CDSGravaMesa.Edit();
     CDSGravaMesa.FieldByName("CODIGO_EMPRESA").SetAsInteger(sessao.SisCodigo_Empresa);

@@ -8,7 +8,6 @@
 
 #include "order/frame_grava_pedido.h"
 
-#include "order/texto_sql.h"
 #include "order/trava.h"
 #include "platform/rtl/strings.h"
 #include "reports/senha_pdv.h"
@@ -48,7 +47,7 @@ void TUniFrameGravaPedido::ImprimePedidoNaProducao(const std::string& CodigoPedi
             " LEFT JOIN VENDEDOR E ON (E.CODIGO_VENDEDOR = A.CODIGO_VENDEDOR) "
             " LEFT JOIN IMPRESSORA F ON (F.CODIGO_IMPRESSORA = A.CODIGO_IMPRESSORA) "
             " WHERE A.IMPRIME_PEDIDOPRODUTO = " +
-                TextoSQL("S") + " AND         A1.CODIGO_IMPRESSORA > 0 " + " AND B.CODIGO_PEDIDO = " + n);
+                rtl::QuotedStr("S") + " AND         A1.CODIGO_IMPRESSORA > 0 " + " AND B.CODIGO_PEDIDO = " + n);
     if (CDSListaCozinha.IsEmpty()) return;
     CDSListaCozinha.First();
     if (CDSListaCozinha.FieldByName("TIPOIMPRESSAO_COZINHA").AsString() == "M") {
@@ -92,7 +91,7 @@ void TUniFrameGravaPedido::ImprimirPorImpressora(const std::string& e, const std
                     " AND (B.CODIGO_DETALHE = A.CODIGO_DETALHE) "
                     " WHERE P.CODIGO_EMPRESA = " +
                         e + " AND P.CODIGO_PEDIDO = " + n + " AND P1.CODIGO_IMPRESSORA = " + impressora +
-                        " AND P.IMPRIME_PEDIDOPRODUTO = " + TextoSQL("S") + " ORDER BY P.PEDIDO_ITEM ");
+                        " AND P.IMPRIME_PEDIDOPRODUTO = " + rtl::QuotedStr("S") + " ORDER BY P.PEDIDO_ITEM ");
             if (!CDSImprimeProdutosMesa.IsEmpty()) {
                 CDSImprimeProdutosMesa.First();
                 reports::PrepararSenhaPDV(CDSSenhaPDV, CDSImprimeProdutosMesa.FieldByName("SENHA_PEDIDO").AsInteger());

@@ -2,7 +2,7 @@
 
 #include "order/frame_grava_pedido.h"
 
-#include "order/texto_sql.h"
+#include "platform/rtl/strings.h"
 #include "order/trava.h"
 #include "platform/rtl/date_time.h"
 #include "session/funcoes.h"
@@ -29,7 +29,7 @@ std::int32_t TUniFrameGravaPedido::GerarSenhaPedido(std::int32_t SenhaAtual) {
     }
     if (!precisa || SenhaAtual > 0) return 0;
 
-    const std::string dia = TextoSQL(TrocaCar(rtl::DateToStr(rtl::Now()), "/", "."));
+    const std::string dia = rtl::QuotedStr(TrocaCar(rtl::DateToStr(rtl::Now()), "/", "."));
     const std::string travaDoDia = "SELECT NUMERO_SENHAPDV FROM SENHAPDV WHERE DATA_SENHAPDV = " + dia + " WITH LOCK";
     // The day's draws wait for one another here, so the counter is read and
     // raised by one transaction at a time.

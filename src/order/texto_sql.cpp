@@ -5,15 +5,6 @@
 
 namespace quindel {
 
-std::string TextoSQL(const std::string& texto) {
-    std::string literal = "'";
-    for (char c : texto) {
-        literal += c;
-        if (c == '\'') literal += '\'';
-    }
-    return literal + "'";
-}
-
 std::string ValorSQL(Currency valor) { return TrocaCar(rtl::FloatToStr(valor), ",", "."); }
 
 }  // namespace quindel

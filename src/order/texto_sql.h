@@ -1,6 +1,5 @@
 #pragma once
-// Values written into the engine's SQL text:
-//   TextoSQL("D'Ávila")      -> 'D''Ávila'   (string literal)
+// Amounts written into the engine's SQL text (string literals use rtl::QuotedStr):
 //   ValorSQL(1234.5)         -> 1234.5        (amount: general number format of
 //                                              the regional settings, decimal point)
 
@@ -10,7 +9,6 @@
 
 namespace quindel {
 
-std::string TextoSQL(const std::string& texto);
 std::string ValorSQL(Currency valor);
 
 }  // namespace quindel

@@ -14,7 +14,6 @@
 #include "screens/frame_opcoes_mesa.h"
 #include "screens/frame_seleciona_mesa.h"
 #include "screens/mainm.h"
-#include "screens/sql_text.h"
 #include "session/funcoes.h"
 #include "session/main_module.h"
 
@@ -76,7 +75,7 @@ void TUniFrameLogin::UnimButtonEntrarClick(web::Control&) {
     TUniMainModule& sessao = UniMainModule();
 
     const std::string nome = rtl::Trim(EditNome_Usuario.Text());
-    Reabrir(" SELECT * FROM USUARIO WHERE NOME_USUARIO = " + QuotedStr(nome));
+    Reabrir(" SELECT * FROM USUARIO WHERE NOME_USUARIO = " + rtl::QuotedStr(nome));
     if (CDSTemp.IsEmpty()) {
         // Nothing chosen, or the user was removed since the list was read:
         // going on would log in with whatever the session held before.

@@ -94,12 +94,5 @@ TEST(ValorSQLTest, AmountsGoIntoSqlTextWithADecimalPointAndNoGrouping) {
     }
 }
 
-TEST(TextoSQLTest, StringsAreQuotedWithInnerApostrophesDoubled) {
-    EXPECT_EQ(TextoSQL("001"), "'001'");
-    EXPECT_EQ(TextoSQL("Célia D'Ávila"), "'Célia D''Ávila'");
-    EXPECT_EQ(TextoSQL("''"), "''''''");
-    EXPECT_EQ(TextoSQL(""), "''");
-}
-
 }  // namespace
 }  // namespace quindel

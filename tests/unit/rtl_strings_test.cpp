@@ -51,5 +51,12 @@ TEST(RtlStrings, TrimRemovesCodes32AndBelowAtBothEnds) {
     for (const auto& c : cases) EXPECT_EQ(Trim(c.text), c.trimmed) << c.text;
 }
 
+TEST(RtlStrings, QuotedStrDoublesInnerApostrophes) {
+    EXPECT_EQ(QuotedStr("001"), "'001'");
+    EXPECT_EQ(QuotedStr("Célia D'Ávila"), "'Célia D''Ávila'");
+    EXPECT_EQ(QuotedStr("''"), "''''''");
+    EXPECT_EQ(QuotedStr(""), "''");
+}
+
 }  // namespace
 }  // namespace quindel::rtl

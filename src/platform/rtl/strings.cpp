@@ -53,4 +53,13 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(first, last - first));
 }
 
+std::string QuotedStr(std::string_view text) {
+    std::string literal = "'";
+    for (char c : text) {
+        literal += c;
+        if (c == '\'') literal += '\'';
+    }
+    return literal + "'";
+}
+
 }  // namespace quindel::rtl

@@ -21,4 +21,7 @@ std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback);
 // Removes every character of code 32 or less at both ends.
 std::string Trim(std::string_view text);
 
+// `text` as an SQL string literal: in apostrophes, each inner one doubled.
+std::string QuotedStr(std::string_view text);
+
 }  // namespace quindel::rtl
