@@ -10,19 +10,12 @@
 #include "platform/db/error.h"
 #include "platform/rtl/format_settings.h"
 #include "support/test_database.h"
+#include "support/regional.h"
 
 namespace quindel::db {
 namespace {
 
-const bool regionalFixed = [] {
-    rtl::FormatSettings settings;
-    settings.decimalSeparator = ",";
-    settings.thousandSeparator = ".";
-    settings.shortDateFormat = "dd/mm/yyyy";
-    settings.longTimeFormat = "hh:nn:ss";
-    rtl::SetRegional(settings);
-    return true;
-}();
+const bool regionalFixed = test::UseBrazilianSettings();
 
 class DataSetTest : public ::testing::Test {
 protected:

@@ -25,22 +25,11 @@
 #include "session/main_module.h"
 #include "support/print_capture.h"
 #include "support/test_database.h"
+#include "support/regional.h"
 
 namespace quindel::test {
 
-// The screens' settings: decimal comma, "." grouping, day/month/year.
-inline const bool kRegionalFixado = [] {
-    rtl::FormatSettings settings;
-    settings.decimalSeparator = ",";
-    settings.thousandSeparator = ".";
-    settings.shortDateFormat = "dd/mm/yyyy";
-    settings.longTimeFormat = "hh:nn:ss";
-    settings.currencyString = "R$";
-    settings.currencyFormat = 2;
-    settings.negCurrFormat = 9;
-    rtl::SetRegional(settings);
-    return true;
-}();
+inline const bool kRegionalFixado = UseBrazilianSettings();
 
 // One row of a query, column name to value as text (NULL reads as "").
 using Linha = std::map<std::string, std::string>;

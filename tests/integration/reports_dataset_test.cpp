@@ -16,20 +16,10 @@
 #include "reports/senha_pdv.h"
 #include "support/print_capture.h"
 #include "support/test_database.h"
+#include "support/regional.h"
 
 namespace quindel::reports {
 namespace {
-
-rtl::FormatSettings Brazil() {
-    rtl::FormatSettings s;
-    s.decimalSeparator = ",";
-    s.thousandSeparator = ".";
-    s.shortDateFormat = "dd/mm/yyyy";
-    s.longTimeFormat = "hh:nn:ss";
-    s.currencyString = "R$";
-    s.currencyFormat = 2;
-    return s;
-}
 
 bool Has(const std::vector<std::string>& lines, const std::string& part) {
     for (const std::string& l : lines) {
@@ -45,7 +35,7 @@ class ReportsDataset : public ::testing::Test {
 protected:
     test::TestDatabase database{test::kDemoScripts};
     std::unique_ptr<db::Connection> connection = database.Connect();
-    rtl::FormatSettings brazil = Brazil();
+    rtl::FormatSettings brazil = test::BrazilianSettings();
 
     void SetUp() override {
         for (

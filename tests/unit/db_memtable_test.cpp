@@ -10,20 +10,12 @@
 #include "platform/db/memtable.h"
 #include "platform/rtl/convert_error.h"
 #include "platform/rtl/format_settings.h"
+#include "support/regional.h"
 
 namespace quindel::db {
 namespace {
 
-// The screens' settings: decimal comma, day/month/year.
-const bool regionalFixed = [] {
-    rtl::FormatSettings settings;
-    settings.decimalSeparator = ",";
-    settings.thousandSeparator = ".";
-    settings.shortDateFormat = "dd/mm/yyyy";
-    settings.longTimeFormat = "hh:nn:ss";
-    rtl::SetRegional(settings);
-    return true;
-}();
+const bool regionalFixed = test::UseBrazilianSettings();
 
 // The working order's shape, cut down to the kinds of field it has.
 class MemTableTest : public ::testing::Test {

@@ -12,19 +12,12 @@
 #include "order/texto_sql.h"
 #include "platform/rtl/format_settings.h"
 #include "session/main_module.h"
+#include "support/regional.h"
 
 namespace quindel {
 namespace {
 
-const bool regionalFixado = [] {
-    rtl::FormatSettings settings;
-    settings.decimalSeparator = ",";
-    settings.thousandSeparator = ".";
-    settings.shortDateFormat = "dd/mm/yyyy";
-    settings.longTimeFormat = "hh:nn:ss";
-    rtl::SetRegional(settings);
-    return true;
-}();
+const bool regionalFixado = test::UseBrazilianSettings();
 
 class TotalizarTest : public ::testing::Test {
 protected:

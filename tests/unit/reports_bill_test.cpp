@@ -10,23 +10,13 @@
 #include "reports/dados_nfce.h"
 #include "reports/espelho_conta_report.h"
 #include "support/print_capture.h"
+#include "support/regional.h"
 
 namespace quindel::reports {
 namespace {
 
 using db::FieldType;
 using test::kPointsPerMm;
-
-rtl::FormatSettings Brazil() {
-    rtl::FormatSettings s;
-    s.decimalSeparator = ",";
-    s.thousandSeparator = ".";
-    s.shortDateFormat = "dd/mm/yyyy";
-    s.longTimeFormat = "hh:nn:ss";
-    s.currencyString = "R$";
-    s.currencyFormat = 2;
-    return s;
-}
 
 using Cell = std::pair<std::string, db::Value>;
 
@@ -40,7 +30,7 @@ Currency Money(long double value) { return Currency::fromLongDouble(value); }
 
 class ReportsBill : public ::testing::Test {
 protected:
-    rtl::FormatSettings brazil = Brazil();
+    rtl::FormatSettings brazil = test::BrazilianSettings();
     db::MemTable empresa, itens, acrescimos, dados;
     EspelhoContaReport report{empresa, itens, acrescimos, dados, print::Spooler::Shared(), brazil};
 

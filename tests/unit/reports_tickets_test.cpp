@@ -11,23 +11,13 @@
 #include "reports/pedido_produto_report.h"
 #include "reports/senha_pdv.h"
 #include "support/print_capture.h"
+#include "support/regional.h"
 
 namespace quindel::reports {
 namespace {
 
 using db::FieldType;
 using test::kPointsPerMm;
-
-rtl::FormatSettings Brazil() {
-    rtl::FormatSettings s;
-    s.decimalSeparator = ",";
-    s.thousandSeparator = ".";
-    s.shortDateFormat = "dd/mm/yyyy";
-    s.longTimeFormat = "hh:nn:ss";
-    s.currencyString = "R$";
-    s.currencyFormat = 2;
-    return s;
-}
 
 using Cell = std::pair<std::string, db::Value>;
 
@@ -95,7 +85,7 @@ const std::regex kStamp(R"(\d\d/\d\d/\d{4} - \d\d:\d\d:\d\d)");
 
 class ReportsTickets : public ::testing::Test {
 protected:
-    rtl::FormatSettings brazil = Brazil();
+    rtl::FormatSettings brazil = test::BrazilianSettings();
     db::MemTable pedido, detalhes, produtos, senha;
 
     void SetUp() override {
