@@ -38,10 +38,13 @@ Band PedidoMesaReport::TicketBand() {
 Band PedidoMesaReport::LineBand() {
     auto field = [this](std::string_view name) { return FieldText(produtos_, name, settings_); };
     return Band{.height = 10}
+        // The product line and the note grow with their text: a long name must
+        // not hide the quantity, nor a box cut the waiter's note.
         .Add(TextBox{.left = 1, .top = 0, .width = kTicketWidth - 1, .height = 4,
-                     .text = field("NOME_PRODUTO") + " - QTD: " + field("QTDADE_PRODUTO") + " ", .font = Bold(8)})
+                     .text = field("NOME_PRODUTO") + " - QTD: " + field("QTDADE_PRODUTO") + " ",
+                     .font = Bold(8), .stretch = true})
         .Add(TextBox{.left = 1, .top = 4, .width = kTicketWidth - 1, .height = 5,
-                     .text = field("OBS_PEDIDOPRODUTO"), .font = Bold(8)});
+                     .text = field("OBS_PEDIDOPRODUTO"), .font = Bold(8), .stretch = true});
 }
 
 Band PedidoMesaReport::SenhaBand(const std::string& stamp) {

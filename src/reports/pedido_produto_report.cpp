@@ -31,12 +31,14 @@ Band PedidoProdutoReport::TicketBand() {
         .Add(line(0, "MESA/COMANDA: " + field("NOME_MESA")))
         .Add(line(6, "ATENDENTE: " + field("NOME_VENDEDOR")))
         .Add(line(12, "CLIENTE: " + field("NOME_CLIENTE")))
+        // The product line and the note grow with their text: a long name must
+        // not hide the quantity, nor a box cut the waiter's note.
         .Add(TextBox{.left = 0, .top = 19, .width = kTicketWidth, .height = 4,
                      .text = field("REFERENCIA_PRODUTO") + " - " + field("NOME_PRODUTO") + " - QTD: " +
                              field("QTDADE_PRODUTO") + " ",
-                     .font = Bold(8)})
+                     .font = Bold(8), .stretch = true})
         .Add(TextBox{.left = 1, .top = 23, .width = kTicketWidth - 1, .height = 8,
-                     .text = field("OBS_PEDIDOPRODUTO"), .font = Bold(8)})
+                     .text = field("OBS_PEDIDOPRODUTO"), .font = Bold(8), .stretch = true})
         .Add(line(32, "PEDIDO: " + field("CODIGO_PEDIDO")));
 }
 

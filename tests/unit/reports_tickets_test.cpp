@@ -188,5 +188,31 @@ TEST_F(ReportsTickets, PerPrinterTicketListsEachLineOnceWithEveryExtra) {
     }
 }
 
+TEST_F(ReportsTickets, LongNamesAndNotesGrowTheTicketInsteadOfHidingTheQuantity) {
+    // A 20-character reference, a 60-character name and a note of several
+    // lines: the kitchen must still read the quantity and the whole note.
+    const std::string ref = "REF-PORCAO-GRANDE-01";
+    const std::string nome = "Porcao de file mignon acebolado com fritas e molho da casa XL";
+    const std::string obs =
+        "sem cebola no file, fritas bem sequinhas a parte, molho separado em pote pequeno, "
+        "trazer junto com a bebida da mesa e avisar o garcom quando sair";
+    AddPedido(pedido, 1, ref, nome, 3, obs);
+    AddProdutoMesa(produtos, 1, nome, 3, obs, {});
+    PrepararSenhaPDV(senha, 0);
+
+    PedidoProdutoReport single(pedido, detalhes, senha, print::Spooler::Shared(), brazil);
+    PedidoMesaReport perPrinter(pedido, produtos, senha, print::Spooler::Shared(), brazil);
+    for (print::Report* report : {static_cast<print::Report*>(&single), static_cast<print::Report*>(&perPrinter)}) {
+        report->PrepareReport(true);
+        std::string all;
+        for (const std::string& l : test::PdfLines(report->Prepared()->pdf)) all += l + " ";
+        EXPECT_NE(all.find("QTD: 3"), std::string::npos) << report->Name() << ": " << all;
+        EXPECT_NE(all.find("avisar o garcom quando sair"), std::string::npos) << report->Name() << ": " << all;
+    }
+    // What follows the note is pushed below it, never drawn over it.
+    const test::PdfLayout words = test::PdfWords(single.Prepared()->pdf);
+    EXPECT_GT(words.Find("PEDIDO:").at(0).yMin, words.Find("sair").at(0).yMax);
+}
+
 }  // namespace
 }  // namespace quindel::reports

@@ -29,7 +29,8 @@ struct TextBox {
     Font font{};
     Align align = Align::Left;
     bool wordWrap = true;  // false: one line per line break, cut at the box
-    bool stretch = false;  // the box, and its band, grow to hold the whole text
+    bool stretch = false;  // the box grows to hold the whole text, pushing down
+                           // what lies below it in the band; the band grows too
     LineStyle frameTop = LineStyle::None;
     LineStyle frameBottom = LineStyle::None;
 };

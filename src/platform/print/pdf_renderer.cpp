@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/print/pagination.h"
 #include "platform/print/print_error.h"
@@ -34,12 +35,32 @@ void Check(cairo_status_t status) {
     }
 }
 
-double BandHeight(const TextEngine& text, const Band& band) {
-    double height = band.height;
-    for (const TextBox& box : band.texts) {
-        if (box.stretch) height = std::max(height, box.top + std::max(box.height, text.NeededHeight(box)));
+// A band as printed: a box that stretches grows to hold its whole text, and
+// whatever lies below it in the band (boxes, rules, the band's own bottom)
+// moves down by as much, so a long text never covers or hides what follows.
+Band LaidOut(const TextEngine& text, const Band& band) {
+    constexpr double kEpsilon = 1e-6;
+    Band out = band;
+    std::vector<std::size_t> order(out.texts.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&out](std::size_t a, std::size_t b) { return out.texts[a].top < out.texts[b].top; });
+    for (std::size_t i : order) {
+        TextBox& box = out.texts[i];
+        if (!box.stretch) continue;
+        const double growth = text.NeededHeight(box) - box.height;
+        if (growth <= 0) continue;
+        const double bottom = box.top + box.height;
+        box.height += growth;
+        for (std::size_t j = 0; j < out.texts.size(); ++j) {
+            if (j != i && out.texts[j].top >= bottom - kEpsilon) out.texts[j].top += growth;
+        }
+        for (Rule& rule : out.rules) {
+            if (rule.top >= bottom - kEpsilon) rule.top += growth;
+        }
+        out.height = std::max(out.height >= bottom - kEpsilon ? out.height + growth : out.height, box.top + box.height);
     }
-    return height;
+    return out;
 }
 
 void DrawLine(cairo_t* cr, LineStyle style, double x, double y, double width) {
@@ -59,7 +80,7 @@ void DrawLine(cairo_t* cr, LineStyle style, double x, double y, double width) {
 
 void DrawBand(cairo_t* cr, const TextEngine& text, const Band& band, double left, double top) {
     for (const TextBox& box : band.texts) {
-        const double height = box.stretch ? std::max(box.height, text.NeededHeight(box)) : box.height;
+        const double height = box.height;
         const double x = left + box.left * kPointsPerMm;
         const double y = top + box.top * kPointsPerMm;
         const double width = box.width * kPointsPerMm;
@@ -79,7 +100,7 @@ RenderedDocument RenderPdf(const Document& document) {
     const PageSetup& setup = document.Page();
     TextEngine text;
     const std::vector<LaidOutPage> pages =
-        Paginate(document, [&text](const Band& band) { return BandHeight(text, band); });
+        Paginate(document, [&text](const Band& band) { return LaidOut(text, band).height; });
 
     RenderedDocument result;
     const double width = setup.width * kPointsPerMm;
@@ -96,7 +117,7 @@ RenderedDocument RenderPdf(const Document& document) {
     for (const LaidOutPage& page : pages) {
         cairo_pdf_surface_set_size(surface.get(), width, page.height * kPointsPerMm);
         for (const PlacedBand& placed : page.bands) {
-            DrawBand(cr.get(), text, *placed.band, left, (setup.marginTop + placed.top) * kPointsPerMm);
+            DrawBand(cr.get(), text, LaidOut(text, *placed.band), left, (setup.marginTop + placed.top) * kPointsPerMm);
         }
         cairo_show_page(cr.get());
     }
