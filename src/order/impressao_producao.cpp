@@ -19,8 +19,11 @@ namespace {
 
 constexpr int kTentativas = 64;
 
-const char* const kCabecalhoTicket =
-    "SELECT * FROM PEDIDO_PRODUTO A "
+// The order's production lines with order, product, table, seller and
+// printer: the ticket header reads all their columns, the printer list
+// groups them by printer.
+const std::string kLinhasProducao =
+    "FROM PEDIDO_PRODUTO A "
     " JOIN PEDIDO B ON (B.CODIGO_EMPRESA = A.CODIGO_EMPRESA) "
     " AND (B.CODIGO_PEDIDO = A.CODIGO_PEDIDO) "
     " JOIN PRODUTO C ON (C.CODIGO_PRODUTO = A.CODIGO_PRODUTO) "
@@ -29,6 +32,8 @@ const char* const kCabecalhoTicket =
     " LEFT JOIN VENDEDOR E ON (E.CODIGO_VENDEDOR = A.CODIGO_VENDEDOR) "
     " LEFT JOIN IMPRESSORA F ON (F.CODIGO_IMPRESSORA = C.CODIGO_IMPRESSORA) "
     " WHERE A.CODIGO_EMPRESA = ";
+
+const std::string kCabecalhoTicket = "SELECT * " + kLinhasProducao;
 
 }  // namespace
 
@@ -61,16 +66,7 @@ void TUniFrameGravaPedido::ImprimirPorImpressora(const std::string& e, const std
     db::Connection& conexao = UniMainModule().SQLConectionFirebird;
     Reabrir(CDSImprimePedido, kCabecalhoTicket + e + " AND A.CODIGO_PEDIDO = " + n + " AND C.CODIGO_IMPRESSORA > 0 ");
     Reabrir(CDSImprimeProducao,
-            "SELECT A.CODIGO_EMPRESA,A.CODIGO_PEDIDO, C.CODIGO_IMPRESSORA, F.CAMINHO_IMPRESSORA "
-            " FROM PEDIDO_PRODUTO A "
-            " JOIN PEDIDO B ON (B.CODIGO_EMPRESA = A.CODIGO_EMPRESA) "
-            " AND (B.CODIGO_PEDIDO = A.CODIGO_PEDIDO) "
-            " JOIN PRODUTO C ON (C.CODIGO_PRODUTO = A.CODIGO_PRODUTO) "
-            " JOIN MESA D ON (D.CODIGO_EMPRESA = A.CODIGO_EMPRESA) AND (D.CODIGO_PEDIDO = A.CODIGO_PEDIDO) "
-            " AND (D.CODIGO_MESA = B.CODIGO_MESA) "
-            " LEFT JOIN VENDEDOR E ON (E.CODIGO_VENDEDOR = A.CODIGO_VENDEDOR) "
-            " LEFT JOIN IMPRESSORA F ON (F.CODIGO_IMPRESSORA = C.CODIGO_IMPRESSORA) "
-            " WHERE A.CODIGO_EMPRESA = " +
+            "SELECT A.CODIGO_EMPRESA,A.CODIGO_PEDIDO, C.CODIGO_IMPRESSORA, F.CAMINHO_IMPRESSORA  " + kLinhasProducao +
                 e + " AND A.CODIGO_PEDIDO = " + n + " AND C.CODIGO_IMPRESSORA > 0 " +
                 " GROUP BY A.CODIGO_EMPRESA,A.CODIGO_PEDIDO, C.CODIGO_IMPRESSORA, F.CAMINHO_IMPRESSORA");
     for (CDSImprimeProducao.First(); !CDSImprimeProducao.Eof(); CDSImprimeProducao.Next()) {

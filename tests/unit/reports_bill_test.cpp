@@ -9,6 +9,7 @@
 #include "platform/db/memtable.h"
 #include "reports/dados_nfce.h"
 #include "reports/espelho_conta_report.h"
+#include "support/memtable_rows.h"
 #include "support/print_capture.h"
 #include "support/regional.h"
 
@@ -18,13 +19,8 @@ namespace {
 using db::FieldType;
 using test::kPointsPerMm;
 
-using Cell = std::pair<std::string, db::Value>;
-
-void AddRow(db::MemTable& table, const std::vector<Cell>& cells) {
-    table.Append();
-    for (const auto& [name, value] : cells) table.FieldByName(name).SetAsValue(value);
-    table.Post();
-}
+using test::AddRow;
+using test::Cell;
 
 Currency Money(long double value) { return Currency::fromLongDouble(value); }
 

@@ -10,6 +10,7 @@
 #include "reports/pedido_mesa_report.h"
 #include "reports/pedido_produto_report.h"
 #include "reports/senha_pdv.h"
+#include "support/memtable_rows.h"
 #include "support/print_capture.h"
 #include "support/regional.h"
 
@@ -19,13 +20,8 @@ namespace {
 using db::FieldType;
 using test::kPointsPerMm;
 
-using Cell = std::pair<std::string, db::Value>;
-
-void AddRow(db::MemTable& table, const std::vector<Cell>& cells) {
-    table.Append();
-    for (const auto& [name, value] : cells) table.FieldByName(name).SetAsValue(value);
-    table.Post();
-}
+using test::AddRow;
+using test::Cell;
 
 // The ticket header: CDSImprimePedido's fields that the tickets read.
 void DefinePedido(db::MemTable& t) {
