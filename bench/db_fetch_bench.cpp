@@ -90,8 +90,7 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     try {
         const std::vector<unsigned char> createDpb = Dpb(&status, true);
-        provider->createDatabase(&status, location.c_str(), static_cast<unsigned>(createDpb.size()),
-                                 createDpb.data())
+        provider->createDatabase(&status, location.c_str(), static_cast<unsigned>(createDpb.size()), createDpb.data())
             ->detach(&status);
 
         quindel::db::Connection connection({"DataBase=" + location, "User_Name=sysdba", "Password=plumbwick"});

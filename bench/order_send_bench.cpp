@@ -170,7 +170,8 @@ double Enviar(const std::string& local, int sessoes, int rodadas, Envio envio) {
 }
 
 std::vector<unsigned char> Dpb(Firebird::ThrowStatusWrapper* status) {
-    Firebird::IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(status, Firebird::IXpbBuilder::DPB, nullptr, 0);
+    Firebird::IXpbBuilder* dpb =
+        master->getUtilInterface()->getXpbBuilder(status, Firebird::IXpbBuilder::DPB, nullptr, 0);
     dpb->insertString(status, isc_dpb_user_name, "SYSDBA");
     dpb->insertString(status, isc_dpb_password, "plumbwick");
     dpb->insertString(status, isc_dpb_lc_ctype, "UTF8");
@@ -190,7 +191,8 @@ double Piso(Firebird::IAttachment* banco, Firebird::ThrowStatusWrapper* status, 
         return banco->prepare(status, preparo, 0, sql, 3, IStatement::PREPARE_PREFETCH_METADATA);
     };
     IStatement* cabecalho = preparar(
-        "INSERT INTO PEDIDO (CODIGO_EMPRESA, CODIGO_PEDIDO, TIPO_PEDIDO, STATUS_PEDIDO, CODIGO_MESA) VALUES (2, ?, 'V', 'P', '001')");
+        "INSERT INTO PEDIDO (CODIGO_EMPRESA, CODIGO_PEDIDO, TIPO_PEDIDO, STATUS_PEDIDO, CODIGO_MESA) VALUES (2, ?, "
+        "'V', 'P', '001')");
     IStatement* linha = preparar(
         "INSERT INTO PEDIDO_PRODUTO (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_PRODUTO, QTDADE_PRODUTO,"
         " VALOR_UNITARIO) VALUES (2, ?, ?, ?, ?, CAST(? AS BIGINT) / 10000.0)");
@@ -207,7 +209,8 @@ double Piso(Firebird::IAttachment* banco, Firebird::ThrowStatusWrapper* status, 
                         const std::vector<const void*>& valores, const std::vector<unsigned>& tamanhos) {
         std::vector<unsigned char> buffer(meta->getMessageLength(status));
         for (unsigned i = 0; i < valores.size(); ++i) {
-            std::copy_n(static_cast<const unsigned char*>(valores[i]), tamanhos[i], buffer.data() + meta->getOffset(status, i));
+            std::copy_n(static_cast<const unsigned char*>(valores[i]), tamanhos[i],
+                        buffer.data() + meta->getOffset(status, i));
             *reinterpret_cast<short*>(buffer.data() + meta->getNullOffset(status, i)) = 0;
         }
         instrucao->execute(status, t, meta, buffer.data(), nullptr, nullptr);
@@ -289,8 +292,8 @@ int main(int argc, char** argv) {
         std::printf("order of %d lines with %d extras each, %d rounds\n", kLinhas, kExtras, rodadas);
         linha("new order", kInstrucoesNovo, novoUm, novoVarios);
         linha("written again", kInstrucoesRegravado, regravadoUm, regravadoVarios);
-        std::printf("floor            %3d INSERTs     1 loop:    %6.1f orders/s (%6.2f ms)\n", 1 + kLinhas + kLinhas * kExtras,
-                    rodadas / piso, 1000 * piso / rodadas);
+        std::printf("floor            %3d INSERTs     1 loop:    %6.1f orders/s (%6.2f ms)\n",
+                    1 + kLinhas + kLinhas * kExtras, rodadas / piso, 1000 * piso / rodadas);
         banco->dropDatabase(&status);
         banco = nullptr;
     } catch (const Firebird::FbException& e) {

@@ -58,7 +58,8 @@ std::unique_ptr<Session> OpenSession(std::uint16_t port) {
     const std::string marker = "data-page=\"";
     s->page = page.body.substr(page.body.find(marker) + marker.size(), 32);
     const auto init = nlohmann::json::parse(
-        s->client.Post("/quindel/event", nlohmann::json({{"page", s->page}, {"seq", ++s->seq}, {"type", "init"}}).dump())
+        s->client
+            .Post("/quindel/event", nlohmann::json({{"page", s->page}, {"seq", ++s->seq}, {"type", "init"}}).dump())
             .body);
     for (const auto& op : init["ops"]) {
         if (op["name"] == "UnimImageMenu") s->icon = op["id"];

@@ -21,7 +21,8 @@ void TUniFrameGravaPedido::CarregarPedidoMesa() {
     // The stored order is read before its lines are loaded: a write that
     // another session commits in between then shows as a difference, and
     // this session's write keeps what that one stored.
-    PedidoGravado gravado = LerPedidoGravado(sessao.SQLConectionFirebird, sessao.SisCodigo_Empresa, sessao.SisCodigo_Pedido);
+    PedidoGravado gravado =
+        LerPedidoGravado(sessao.SQLConectionFirebird, sessao.SisCodigo_Empresa, sessao.SisCodigo_Pedido);
 
     // PRODUTO is joined with LEFT: a line whose product was removed from the
     // menu still belongs to the order, and a later write must keep it.
@@ -31,12 +32,13 @@ void TUniFrameGravaPedido::CarregarPedidoMesa() {
             " AND (B.CODIGO_PEDIDO = A.CODIGO_PEDIDO) "
             " LEFT JOIN PRODUTO P ON (P.CODIGO_PRODUTO = B.CODIGO_PRODUTO) "
             " WHERE A.CODIGO_EMPRESA = " +
-                std::to_string(sessao.SisCodigo_Empresa) + " AND A.CODIGO_PEDIDO = " +
-                std::to_string(sessao.SisCodigo_Pedido));
+                std::to_string(sessao.SisCodigo_Empresa) +
+                " AND A.CODIGO_PEDIDO = " + std::to_string(sessao.SisCodigo_Pedido));
     CDSCarregaPedido.First();
     const auto cliente = CDSCarregaPedido.FieldByName("CODIGO_CLIENTE").AsInteger();
     if (cliente > 0) sessao.SisCodigo_Cliente = static_cast<std::int32_t>(cliente);
-    sessao.SisQuantidadePessoas_Mesa = static_cast<std::int32_t>(CDSCarregaPedido.FieldByName("NUMPESSOAS_PEDIDO").AsInteger());
+    sessao.SisQuantidadePessoas_Mesa =
+        static_cast<std::int32_t>(CDSCarregaPedido.FieldByName("NUMPESSOAS_PEDIDO").AsInteger());
 
     CDSProduto_Grid.EmptyDataSet();
     Total_Pedido = Currency();
@@ -58,8 +60,10 @@ void TUniFrameGravaPedido::CarregarPedidoMesa() {
         CDSProduto_Grid.FieldByName("OBS_PEDIDOPRODUTO").SetAsString(campo("OBS_PEDIDOPRODUTO").AsString());
         CDSProduto_Grid.FieldByName("IMPRIME_PEDIDOPRODUTO").SetAsString(campo("IMPRIME_PEDIDOPRODUTO").AsString());
         Reabrir(CDSTemp, "SELECT * FROM PRODUTO WHERE CODIGO_PRODUTO = " + campo("CODIGO_PRODUTO").AsString());
-        CDSProduto_Grid.FieldByName("Codigo_TipoTributacao").SetAsInteger(CDSTemp.FieldByName("CODIGO_TIPOTRIBUTACAO").AsInteger());
-        CDSProduto_Grid.FieldByName("PERCTRIBUT_PRODUTO").SetAsFloat(CDSTemp.FieldByName("PERCTRIBUT_PRODUTO").AsFloat());
+        CDSProduto_Grid.FieldByName("Codigo_TipoTributacao")
+            .SetAsInteger(CDSTemp.FieldByName("CODIGO_TIPOTRIBUTACAO").AsInteger());
+        CDSProduto_Grid.FieldByName("PERCTRIBUT_PRODUTO")
+            .SetAsFloat(CDSTemp.FieldByName("PERCTRIBUT_PRODUTO").AsFloat());
         CDSProduto_Grid.FieldByName("Qtdade_Produto").SetAsFloat(campo("QTDADE_PRODUTO").AsFloat());
         CDSProduto_Grid.FieldByName("Valor_Unitario").SetAsCurrency(campo("VALOR_UNITARIO").AsCurrency());
         CDSProduto_Grid.FieldByName("ValorTotal_Item").SetAsCurrency(campo("VALOR_TOTAL").AsCurrency());

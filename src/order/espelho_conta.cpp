@@ -47,7 +47,8 @@ void TUniFrameGravaPedido::ImprimirEspelhoConta(const std::string& CodigoPedidoE
             " JOIN ACRESCIMO b "
             " ON (b.codigo_Acrescimo = a.codigo_Acrescimo) "
             " WHERE A.CODIGO_EMPRESA = " +
-                e + " AND A.CODIGO_PEDIDO = " + n + " AND A.VALORACRESCIMO_PEDIDO > 0 " + "  order by a.codigo_Acrescimo ");
+                e + " AND A.CODIGO_PEDIDO = " + n + " AND A.VALORACRESCIMO_PEDIDO > 0 " +
+                "  order by a.codigo_Acrescimo ");
 
     reports::PreencherDadosNFCE(CDSDadosNFCE, sessao.SisCodigo_Mesa);
     frxReportEspelhoConta.PrintOptions.Printer = sessao.SisImpressoraPDV_Caixa;

@@ -59,26 +59,7 @@ void TUniFrameGravaPedido::Reabrir(db::DataSet& dados, const std::string& sql) {
 void TUniFrameGravaPedido::UnimButtonGravarPedidoClick(web::Control&) {
     GravarPedido("A");
     web::ShowMessage("Pedido Enviado com Sucesso!");
-    VoltarParaSelecaoDeMesa();
-}
-
-// The engine lies below the screens and does not know their classes: it
-// reaches the main form's title and screens by their field names.
-void TUniFrameGravaPedido::VoltarParaSelecaoDeMesa() {
-    web::Control& form = Root();
-    if (auto* titulo = dynamic_cast<web::Label*>(web::FindControl(form, "UnimLabelMesa"))) titulo->SetCaption("");
-    if (web::Control* selecao = web::FindControl(form, "FrameSelecionaMesa")) {
-        if (auto* codigo = dynamic_cast<web::Edit*>(web::FindControl(*selecao, "EditCodigo_Mesa"))) {
-            codigo->SetText("");
-            codigo->SetFocus();
-        }
-        selecao->SetVisible(true);
-    }
-    for (const char* tela : {"FrameLogin", "FrameOpcoesMesa", "FrameListaCategorias", "FrameGravaPedido",
-                             "FrameLancarProduto", "FrameListaProdutos", "FrameConsultaConsumo", "FrameMapaMesas",
-                             "FrameCodigoProduto"}) {
-        if (web::Control* control = web::FindControl(form, tela)) control->SetVisible(false);
-    }
+    AoEnviarPedido();
 }
 
 }  // namespace quindel

@@ -14,6 +14,7 @@
 // (ImprimePedidoNaProducao), espelho_conta.cpp (ImprimirEspelhoConta).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,9 +117,13 @@ public:
     // Prints the order's bill preview on the cash register's printer.
     void ImprimirEspelhoConta(const std::string& CodigoPedidoEspelho);
 
-    // The engine's own send button: sends, reports, returns to the table
-    // selection.
+    // The engine's own send button: sends, reports, then AoEnviarPedido.
     void UnimButtonGravarPedidoClick(web::Control& Sender);
+
+    // Set by the main form when it creates the screens: takes the waiter
+    // back to the table selection after an order was sent. The engine lies
+    // below the screens and knows none of them.
+    std::function<void()> AoEnviarPedido;
 
 private:
     void DefinirPedidoTrabalho();
@@ -140,8 +145,6 @@ private:
     void ImprimirPorItem(const std::string& empresa, const std::string& pedido);
     void MarcarImpresso(const std::string& empresa, const std::string& pedido, const std::string& item);
     void TravarParaImpressao(const std::string& empresa, const std::string& pedido);
-
-    void VoltarParaSelecaoDeMesa();
 
     // The table's order as this session loaded it: the write compares it
     // with what is stored to find out whether another session wrote since.

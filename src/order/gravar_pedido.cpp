@@ -17,11 +17,11 @@
 
 #include "order/falhas_gravacao.h"
 #include "order/texto_sql.h"
-#include "platform/rtl/strings.h"
 #include "order/trava.h"
 #include "platform/db/error.h"
 #include "platform/db/field.h"
 #include "platform/rtl/date_time.h"
+#include "platform/rtl/strings.h"
 #include "platform/web/messages.h"
 #include "session/funcoes.h"
 #include "session/main_module.h"
@@ -115,8 +115,8 @@ std::int32_t TUniFrameGravaPedido::GravarNaTransacao(const std::string& Situacao
     const std::string e = std::to_string(sessao.SisCodigo_Empresa);
 
     conexao.StartTransaction();
-    if (!Travar(CDSTrava, "SELECT CODIGO_PEDIDO FROM MESA WHERE CODIGO_MESA = " + rtl::QuotedStr(sessao.SisCodigo_Mesa) +
-                              " WITH LOCK")) {
+    if (!Travar(CDSTrava, "SELECT CODIGO_PEDIDO FROM MESA WHERE CODIGO_MESA = " +
+                              rtl::QuotedStr(sessao.SisCodigo_Mesa) + " WITH LOCK")) {
         throw MesaNaoCadastrada();
     }
     CDSTrava.First();
@@ -160,7 +160,8 @@ std::int32_t TUniFrameGravaPedido::GravarNaTransacao(const std::string& Situacao
     ExecutaSQL("DELETE  FROM PEDIDO_PRODUTO WHERE CODIGO_EMPRESA = 1  AND CODIGO_PEDIDO = " + n);
     ExecutaSQL("DELETE  FROM PEDIDO_PRODUTODET WHERE CODIGO_EMPRESA = " + e + " AND CODIGO_PEDIDO = " + n);
 
-    const std::int32_t senha = GerarSenhaPedido(static_cast<std::int32_t>(CDSGravaPedido.FieldByName("SENHA_PEDIDO").AsInteger()));
+    const std::int32_t senha =
+        GerarSenhaPedido(static_cast<std::int32_t>(CDSGravaPedido.FieldByName("SENHA_PEDIDO").AsInteger()));
     if (senha > 0) {
         // By the key: the header's totals have changed since it was read.
         CDSExecuta.Close();
@@ -250,10 +251,12 @@ void TUniFrameGravaPedido::GravarCabecalhoNovo(std::int32_t codigo, const std::s
     TUniMainModule& sessao = UniMainModule();
     const std::string hora = rtl::TimeToStr(rtl::Now());
 
-    Reabrir(CDSTemp, " SELECT * FROM CLIENTE WHERE CODIGO_CLIENTE = " + std::to_string(sessao.ConfigVenda_ClientePadrao));
+    Reabrir(CDSTemp,
+            " SELECT * FROM CLIENTE WHERE CODIGO_CLIENTE = " + std::to_string(sessao.ConfigVenda_ClientePadrao));
     const std::string nomeCliente = CDSTemp.FieldByName("NOME_CLIENTE").AsString();
     const std::string cpfCliente = CDSTemp.FieldByName("CPF_CLIENTE").AsString();
-    Reabrir(CDSTemp, " SELECT * FROM VENDEDOR WHERE CODIGO_VENDEDOR = " + std::to_string(sessao.ConfigVenda_VendedorPadrao));
+    Reabrir(CDSTemp,
+            " SELECT * FROM VENDEDOR WHERE CODIGO_VENDEDOR = " + std::to_string(sessao.ConfigVenda_VendedorPadrao));
     const std::string nomeVendedor = CDSTemp.FieldByName("NOME_VENDEDOR").AsString();
 
     auto campo = [this](const char* nome) -> db::Field& { return CDSGravaPedido.FieldByName(nome); };
@@ -292,7 +295,8 @@ void TUniFrameGravaPedido::GravarCabecalhoNovo(std::int32_t codigo, const std::s
 
 void TUniFrameGravaPedido::AtualizarCabecalho(std::int32_t codigo, const std::string& Situacao, Currency total) {
     const std::string valor = ValorSQL(total);
-    const std::string fim = std::string(" WHERE A.CODIGO_EMPRESA = 1 ") + " AND A.CODIGO_PEDIDO = " + std::to_string(codigo);
+    const std::string fim =
+        std::string(" WHERE A.CODIGO_EMPRESA = 1 ") + " AND A.CODIGO_PEDIDO = " + std::to_string(codigo);
     ExecutaSQL("UPDATE  PEDIDO A SET A.VALOR_BRUTO = " + valor + fim);
     ExecutaSQL("UPDATE PEDIDO A SET A.VALOR_PEDIDO = " + valor + fim);
     ExecutaSQL("UPDATE PEDIDO A SET A.VALOR_RECEBIDO = " + valor + fim);
@@ -302,10 +306,11 @@ void TUniFrameGravaPedido::AtualizarCabecalho(std::int32_t codigo, const std::st
 
 void TUniFrameGravaPedido::GravarLinha(std::int32_t codigo, std::int32_t posicao, const LinhaGravada& linha) {
     const std::int32_t empresa = UniMainModule().SisCodigo_Empresa;
-    const std::string chave = " WHERE CODIGO_EMPRESA = " + std::to_string(empresa) +
-                              " AND CODIGO_PEDIDO = " + std::to_string(codigo);
+    const std::string chave =
+        " WHERE CODIGO_EMPRESA = " + std::to_string(empresa) + " AND CODIGO_PEDIDO = " + std::to_string(codigo);
 
-    Reabrir(CDSGravaPedido_Produto, "SELECT * FROM PEDIDO_PRODUTO" + chave + " AND PEDIDO_ITEM =  " + std::to_string(posicao));
+    Reabrir(CDSGravaPedido_Produto,
+            "SELECT * FROM PEDIDO_PRODUTO" + chave + " AND PEDIDO_ITEM =  " + std::to_string(posicao));
     if (CDSGravaPedido_Produto.IsEmpty()) {
         CDSGravaPedido_Produto.Append();
         CDSGravaPedido_Produto.FieldByName("CODIGO_EMPRESA").SetAsInteger(empresa);
@@ -316,12 +321,13 @@ void TUniFrameGravaPedido::GravarLinha(std::int32_t codigo, std::int32_t posicao
     }
     for (const auto& [coluna, valor] : linha.colunas) CDSGravaPedido_Produto.FieldByName(coluna).SetAsValue(valor);
     CDSGravaPedido_Produto.Post();
-    AplicarOuRecusar(CDSGravaPedido_Produto, "PEDIDO_PRODUTO " + std::to_string(codigo) + "/" + std::to_string(posicao));
+    AplicarOuRecusar(CDSGravaPedido_Produto,
+                     "PEDIDO_PRODUTO " + std::to_string(codigo) + "/" + std::to_string(posicao));
 
     for (const DetalheGravado& detalhe : linha.detalhes) {
-        Reabrir(CDSGravaPedido_ProdutoDet, "SELECT * FROM PEDIDO_PRODUTODET" + chave + " AND PEDIDO_ITEM = " +
-                                               std::to_string(posicao) + " AND CODIGO_DETALHE = " +
-                                               std::to_string(detalhe.codigo));
+        Reabrir(CDSGravaPedido_ProdutoDet, "SELECT * FROM PEDIDO_PRODUTODET" + chave +
+                                               " AND PEDIDO_ITEM = " + std::to_string(posicao) +
+                                               " AND CODIGO_DETALHE = " + std::to_string(detalhe.codigo));
         // The same extra chosen twice for a line is stored once.
         if (CDSGravaPedido_ProdutoDet.IsEmpty()) {
             CDSGravaPedido_ProdutoDet.Append();
@@ -332,7 +338,8 @@ void TUniFrameGravaPedido::GravarLinha(std::int32_t codigo, std::int32_t posicao
         } else {
             CDSGravaPedido_ProdutoDet.Edit();
         }
-        for (const auto& [coluna, valor] : detalhe.colunas) CDSGravaPedido_ProdutoDet.FieldByName(coluna).SetAsValue(valor);
+        for (const auto& [coluna, valor] : detalhe.colunas)
+            CDSGravaPedido_ProdutoDet.FieldByName(coluna).SetAsValue(valor);
         CDSGravaPedido_ProdutoDet.Post();
         // An extra the database refuses costs only that extra: the line still
         // goes to the kitchen.

@@ -114,12 +114,13 @@ void TUniFrameGravaPedido::ImprimirPorItem(const std::string& e, const std::stri
         const std::string item = CDSListaCozinha.FieldByName("PEDIDO_ITEM").AsString();
         TravarParaImpressao(e, n);
         try {
-            Reabrir(CDSImprimePedido, kCabecalhoTicket + e + " AND A.CODIGO_PEDIDO = " + n + " AND A.CODIGO_PRODUTO = " +
-                                          produto + " AND A.PEDIDO_ITEM = " + item + " AND C.CODIGO_IMPRESSORA > 0 " +
-                                          " ORDER BY A.PEDIDO_ITEM ");
+            Reabrir(CDSImprimePedido, kCabecalhoTicket + e + " AND A.CODIGO_PEDIDO = " + n +
+                                          " AND A.CODIGO_PRODUTO = " + produto + " AND A.PEDIDO_ITEM = " + item +
+                                          " AND C.CODIGO_IMPRESSORA > 0 " + " ORDER BY A.PEDIDO_ITEM ");
             CDSImprimePedido.First();
             // Another session may have printed the line since the list was read.
-            if (!CDSImprimePedido.IsEmpty() && CDSImprimePedido.FieldByName("IMPRIME_PEDIDOPRODUTO").AsString() == "S") {
+            if (!CDSImprimePedido.IsEmpty() &&
+                CDSImprimePedido.FieldByName("IMPRIME_PEDIDOPRODUTO").AsString() == "S") {
                 reports::PrepararSenhaPDV(CDSSenhaPDV, CDSImprimePedido.FieldByName("SENHA_PEDIDO").AsInteger());
                 Reabrir(CDSImprimePedido_ProdutoDet,
                         "SELECT * FROM PEDIDO_PRODUTODET A "
@@ -161,8 +162,8 @@ void TUniFrameGravaPedido::TravarParaImpressao(const std::string& e, const std::
     for (int tentativa = 1;; ++tentativa) {
         conexao.StartTransaction();
         try {
-            Travar(CDSTrava, "SELECT CODIGO_PEDIDO FROM PEDIDO WHERE CODIGO_EMPRESA = " + e + " AND CODIGO_PEDIDO = " + n +
-                                 " WITH LOCK");
+            Travar(CDSTrava, "SELECT CODIGO_PEDIDO FROM PEDIDO WHERE CODIGO_EMPRESA = " + e +
+                                 " AND CODIGO_PEDIDO = " + n + " WITH LOCK");
             return;
         } catch (const OutroGravou&) {
             conexao.Rollback();

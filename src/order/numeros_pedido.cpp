@@ -2,9 +2,9 @@
 
 #include "order/frame_grava_pedido.h"
 
-#include "platform/rtl/strings.h"
 #include "order/trava.h"
 #include "platform/rtl/date_time.h"
+#include "platform/rtl/strings.h"
 #include "session/funcoes.h"
 #include "session/main_module.h"
 

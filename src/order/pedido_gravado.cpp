@@ -20,8 +20,8 @@ Colunas ColunasDaLinha(db::DataSet& dados, std::initializer_list<std::string_vie
     Colunas colunas;
     for (std::size_t i = 0; i < dados.FieldCount(); ++i) {
         db::Field& campo = dados.Fields(i);
-        const bool excluida =
-            std::any_of(fora.begin(), fora.end(), [&](std::string_view nome) { return MesmoNome(nome, campo.FieldName()); });
+        const bool excluida = std::any_of(fora.begin(), fora.end(),
+                                          [&](std::string_view nome) { return MesmoNome(nome, campo.FieldName()); });
         if (!excluida) colunas.emplace_back(campo.FieldName(), campo.AsValue());
     }
     return colunas;
@@ -46,10 +46,10 @@ PedidoGravado LerPedidoGravado(db::Connection& conexao, std::int32_t empresa, st
     linhas.SetCommandText("SELECT * FROM PEDIDO_PRODUTO" + chave + " ORDER BY PEDIDO_ITEM");
     linhas.Open();
     for (linhas.First(); !linhas.Eof(); linhas.Next()) {
-        pedido.linhas.push_back(LinhaGravada{
-            .item = static_cast<std::int32_t>(linhas.FieldByName("PEDIDO_ITEM").AsInteger()),
-            .colunas = ColunasDaLinha(linhas, {"CODIGO_EMPRESA", "CODIGO_PEDIDO", "PEDIDO_ITEM"}),
-            .detalhes = {}});
+        pedido.linhas.push_back(
+            LinhaGravada{.item = static_cast<std::int32_t>(linhas.FieldByName("PEDIDO_ITEM").AsInteger()),
+                         .colunas = ColunasDaLinha(linhas, {"CODIGO_EMPRESA", "CODIGO_PEDIDO", "PEDIDO_ITEM"}),
+                         .detalhes = {}});
     }
 
     db::DataSet detalhes(conexao);

@@ -36,7 +36,7 @@ struct LinhaGravada {
 };
 
 struct PedidoGravado {
-    std::int32_t codigo = 0;  // 0: the table had no order
+    std::int32_t codigo = 0;           // 0: the table had no order
     std::vector<LinhaGravada> linhas;  // by PEDIDO_ITEM
     friend bool operator==(const PedidoGravado&, const PedidoGravado&) = default;
 };

@@ -55,12 +55,12 @@ void TUniFrameGravaPedido::Totalizar() {
         // Each line is brought to cents before it is added: the stored line
         // totals are shown, never summed.
         Total_Pedido += Currency::fromLongDouble(Arredonda(unitario.times(quantidade), 2, "A"));
-        UnimListProdutos.AddItem(std::to_string(CDSProduto_Grid.FieldByName("Codigo_Produto").AsInteger()) + " - " +
-                                 CDSProduto_Grid.FieldByName("Nome_Produto").AsString() + " [ QTD: " +
-                                 rtl::FormatFloat("##0.00", static_cast<long double>(quantidade)) + " X R$ " +
-                                 rtl::FormatFloat("###,##0.00", unitario) + " = R$ " +
-                                 rtl::FormatFloat("###,##0.00", CDSProduto_Grid.FieldByName("ValorTotal_Item").AsCurrency()) +
-                                 " ]");
+        UnimListProdutos.AddItem(
+            std::to_string(CDSProduto_Grid.FieldByName("Codigo_Produto").AsInteger()) + " - " +
+            CDSProduto_Grid.FieldByName("Nome_Produto").AsString() +
+            " [ QTD: " + rtl::FormatFloat("##0.00", static_cast<long double>(quantidade)) + " X R$ " +
+            rtl::FormatFloat("###,##0.00", unitario) + " = R$ " +
+            rtl::FormatFloat("###,##0.00", CDSProduto_Grid.FieldByName("ValorTotal_Item").AsCurrency()) + " ]");
     }
     UnimLabelTotal_Pedido.SetCaption("R$" + rtl::FormatFloat("###,##0.00", Total_Pedido));
 }

@@ -18,21 +18,32 @@ namespace {
 constexpr double kWidth = kTicketWidth;  // the same 73 mm as the tickets
 
 print::PageSetup BillPage() {
-    return print::PageSetup{.width = 75, .height = 297, .marginLeft = 1, .marginRight = 1, .marginTop = 7,
-                            .marginBottom = 7};
+    return print::PageSetup{
+        .width = 75, .height = 297, .marginLeft = 1, .marginRight = 1, .marginTop = 7, .marginBottom = 7};
 }
 
 Rule Line(double top) { return Rule{.left = 0, .top = top, .width = kWidth}; }
 
 // A single-line text between two offsets from the printable width's left edge.
 TextBox Between(double from, double to, double top, std::string text, print::Font font, Align align = Align::Left) {
-    return TextBox{.left = from, .top = top, .width = to - from, .height = 4, .text = std::move(text),
-                   .font = std::move(font), .align = align, .wordWrap = false};
+    return TextBox{.left = from,
+                   .top = top,
+                   .width = to - from,
+                   .height = 4,
+                   .text = std::move(text),
+                   .font = std::move(font),
+                   .align = align,
+                   .wordWrap = false};
 }
 
 TextBox Centred(double top, double height, std::string text, print::Font font) {
-    return TextBox{.left = 0, .top = top, .width = kWidth, .height = height, .text = std::move(text),
-                   .font = std::move(font), .align = Align::Center};
+    return TextBox{.left = 0,
+                   .top = top,
+                   .width = kWidth,
+                   .height = height,
+                   .text = std::move(text),
+                   .font = std::move(font),
+                   .align = Align::Center};
 }
 
 }  // namespace

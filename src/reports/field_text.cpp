@@ -8,22 +8,22 @@ std::string FieldText(db::RowSet& data, std::string_view field, const rtl::Forma
     db::Field& f = data.FieldByName(field);
     if (f.IsNull()) return {};
     switch (f.DataType()) {
-    case db::FieldType::Integer:
-        return std::to_string(f.AsInteger());
-    case db::FieldType::Float:
-        return rtl::FloatToStr(f.AsFloat(), settings);
-    case db::FieldType::Currency:
-        return rtl::FloatToStr(f.AsCurrency(), settings);
-    case db::FieldType::Date:
-        return rtl::DateToStr(f.AsDateTime(), settings);
-    case db::FieldType::Time:
-        return rtl::TimeToStr(f.AsDateTime(), settings);
-    case db::FieldType::DateTime:
-        return rtl::DateTimeToStr(f.AsDateTime(), settings);
-    case db::FieldType::String:
-    case db::FieldType::Memo:
-    case db::FieldType::Blob:
-        break;
+        case db::FieldType::Integer:
+            return std::to_string(f.AsInteger());
+        case db::FieldType::Float:
+            return rtl::FloatToStr(f.AsFloat(), settings);
+        case db::FieldType::Currency:
+            return rtl::FloatToStr(f.AsCurrency(), settings);
+        case db::FieldType::Date:
+            return rtl::DateToStr(f.AsDateTime(), settings);
+        case db::FieldType::Time:
+            return rtl::TimeToStr(f.AsDateTime(), settings);
+        case db::FieldType::DateTime:
+            return rtl::DateTimeToStr(f.AsDateTime(), settings);
+        case db::FieldType::String:
+        case db::FieldType::Memo:
+        case db::FieldType::Blob:
+            break;
     }
     return f.AsString();
 }

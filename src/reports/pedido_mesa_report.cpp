@@ -25,8 +25,13 @@ PedidoMesaReport::PedidoMesaReport(db::RowSet& frxDBDatasetPedido, db::RowSet& f
 Band PedidoMesaReport::TicketBand() {
     auto field = [this](std::string_view name) { return FieldText(pedido_, name, settings_); };
     auto line = [](double left, double top, std::string text) {
-        return TextBox{.left = left, .top = top, .width = kTicketWidth - left, .height = 5, .text = std::move(text),
-                       .font = Bold(9), .frameBottom = LineStyle::Dotted};
+        return TextBox{.left = left,
+                       .top = top,
+                       .width = kTicketWidth - left,
+                       .height = 5,
+                       .text = std::move(text),
+                       .font = Bold(9),
+                       .frameBottom = LineStyle::Dotted};
     };
     return Band{.height = 26}
         .Add(line(0, 0, "MESA/COMANDA: " + field("NOME_MESA")))
@@ -37,25 +42,42 @@ Band PedidoMesaReport::TicketBand() {
 
 Band PedidoMesaReport::LineBand() {
     auto field = [this](std::string_view name) { return FieldText(produtos_, name, settings_); };
-    return Band{.height = 10}
-        // The product line and the note grow with their text: a long name must
-        // not hide the quantity, nor a box cut the waiter's note.
-        .Add(TextBox{.left = 1, .top = 0, .width = kTicketWidth - 1, .height = 4,
+    return Band{.height = 10}  // The product line and the note grow with their text: a long name must
+                               // not hide the quantity, nor a box cut the waiter's note.
+        .Add(TextBox{.left = 1,
+                     .top = 0,
+                     .width = kTicketWidth - 1,
+                     .height = 4,
                      .text = field("NOME_PRODUTO") + " - QTD: " + field("QTDADE_PRODUTO") + " ",
-                     .font = Bold(8), .stretch = true})
-        .Add(TextBox{.left = 1, .top = 4, .width = kTicketWidth - 1, .height = 5,
-                     .text = field("OBS_PEDIDOPRODUTO"), .font = Bold(8), .stretch = true});
+                     .font = Bold(8),
+                     .stretch = true})
+        .Add(TextBox{.left = 1,
+                     .top = 4,
+                     .width = kTicketWidth - 1,
+                     .height = 5,
+                     .text = field("OBS_PEDIDOPRODUTO"),
+                     .font = Bold(8),
+                     .stretch = true});
 }
 
 Band PedidoMesaReport::SenhaBand(const std::string& stamp) {
     return Band{.height = 29}
-        .Add(TextBox{.left = 1, .top = 0, .width = 74, .height = 5, .text = stamp, .font = Regular(10),
-                     .align = Align::Center})
-        .Add(TextBox{.left = 0, .top = 6, .width = kTicketWidth, .height = 7,
-                     .text = FieldText(senha_, "LINHA1_SENHA", settings_), .font = Bold(20),
-                     .align = Align::Center, .frameTop = LineStyle::Dotted})
-        .Add(TextBox{.left = 2, .top = 15, .width = 67, .height = 11,
-                     .text = FieldText(senha_, "LINHA2_SENHA", settings_), .font = Bold(20),
+        .Add(TextBox{
+            .left = 1, .top = 0, .width = 74, .height = 5, .text = stamp, .font = Regular(10), .align = Align::Center})
+        .Add(TextBox{.left = 0,
+                     .top = 6,
+                     .width = kTicketWidth,
+                     .height = 7,
+                     .text = FieldText(senha_, "LINHA1_SENHA", settings_),
+                     .font = Bold(20),
+                     .align = Align::Center,
+                     .frameTop = LineStyle::Dotted})
+        .Add(TextBox{.left = 2,
+                     .top = 15,
+                     .width = 67,
+                     .height = 11,
+                     .text = FieldText(senha_, "LINHA2_SENHA", settings_),
+                     .font = Bold(20),
                      .align = Align::Center});
 }
 

@@ -24,8 +24,13 @@ PedidoProdutoReport::PedidoProdutoReport(db::RowSet& frxDBDatasetPedido,
 Band PedidoProdutoReport::TicketBand() {
     auto field = [this](std::string_view name) { return FieldText(pedido_, name, settings_); };
     auto line = [](double top, std::string text) {
-        return TextBox{.left = 0, .top = top, .width = kTicketWidth, .height = 5, .text = std::move(text),
-                       .font = Bold(9), .frameBottom = LineStyle::Dotted};
+        return TextBox{.left = 0,
+                       .top = top,
+                       .width = kTicketWidth,
+                       .height = 5,
+                       .text = std::move(text),
+                       .font = Bold(9),
+                       .frameBottom = LineStyle::Dotted};
     };
     return Band{.height = 39}
         .Add(line(0, "MESA/COMANDA: " + field("NOME_MESA")))
@@ -33,24 +38,42 @@ Band PedidoProdutoReport::TicketBand() {
         .Add(line(12, "CLIENTE: " + field("NOME_CLIENTE")))
         // The product line and the note grow with their text: a long name must
         // not hide the quantity, nor a box cut the waiter's note.
-        .Add(TextBox{.left = 0, .top = 19, .width = kTicketWidth, .height = 4,
-                     .text = field("REFERENCIA_PRODUTO") + " - " + field("NOME_PRODUTO") + " - QTD: " +
-                             field("QTDADE_PRODUTO") + " ",
-                     .font = Bold(8), .stretch = true})
-        .Add(TextBox{.left = 1, .top = 23, .width = kTicketWidth - 1, .height = 8,
-                     .text = field("OBS_PEDIDOPRODUTO"), .font = Bold(8), .stretch = true})
+        .Add(TextBox{.left = 0,
+                     .top = 19,
+                     .width = kTicketWidth,
+                     .height = 4,
+                     .text = field("REFERENCIA_PRODUTO") + " - " + field("NOME_PRODUTO") +
+                             " - QTD: " + field("QTDADE_PRODUTO") + " ",
+                     .font = Bold(8),
+                     .stretch = true})
+        .Add(TextBox{.left = 1,
+                     .top = 23,
+                     .width = kTicketWidth - 1,
+                     .height = 8,
+                     .text = field("OBS_PEDIDOPRODUTO"),
+                     .font = Bold(8),
+                     .stretch = true})
         .Add(line(32, "PEDIDO: " + field("CODIGO_PEDIDO")));
 }
 
 Band PedidoProdutoReport::SenhaBand(const std::string& stamp) {
     return Band{.height = 33}
-        .Add(TextBox{.left = -2, .top = 1, .width = 74, .height = 5, .text = stamp, .font = Regular(10),
-                     .align = Align::Center})
-        .Add(TextBox{.left = 0, .top = 10, .width = kTicketWidth, .height = 7,
-                     .text = FieldText(senha_, "LINHA1_SENHA", settings_), .font = Bold(20),
-                     .align = Align::Center, .frameTop = LineStyle::Dotted})
-        .Add(TextBox{.left = 2, .top = 19, .width = 67, .height = 11,
-                     .text = FieldText(senha_, "LINHA2_SENHA", settings_), .font = Bold(20),
+        .Add(TextBox{
+            .left = -2, .top = 1, .width = 74, .height = 5, .text = stamp, .font = Regular(10), .align = Align::Center})
+        .Add(TextBox{.left = 0,
+                     .top = 10,
+                     .width = kTicketWidth,
+                     .height = 7,
+                     .text = FieldText(senha_, "LINHA1_SENHA", settings_),
+                     .font = Bold(20),
+                     .align = Align::Center,
+                     .frameTop = LineStyle::Dotted})
+        .Add(TextBox{.left = 2,
+                     .top = 19,
+                     .width = 67,
+                     .height = 11,
+                     .text = FieldText(senha_, "LINHA2_SENHA", settings_),
+                     .font = Bold(20),
                      .align = Align::Center});
 }
 

@@ -4,7 +4,8 @@
 
 namespace quindel {
 
-TUniFrameLancarProduto::TUniFrameLancarProduto(web::Control* parent, std::string name) : web::Frame(parent, std::move(name)) {
+TUniFrameLancarProduto::TUniFrameLancarProduto(web::Control* parent, std::string name)
+    : web::Frame(parent, std::move(name)) {
     PrepararFundo(imgFundo);
     OnCreate = [this](web::Control& sender) { UniFrameCreate(sender); };
 }

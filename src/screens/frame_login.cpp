@@ -1,18 +1,8 @@
 #include "screens/frame_login.h"
 
-#include "order/frame_grava_pedido.h"
 #include "platform/rtl/strings.h"
 #include "platform/web/messages.h"
 #include "screens/background.h"
-#include "screens/frame_cancela_item.h"
-#include "screens/frame_codigo_produto.h"
-#include "screens/frame_consulta_consumo.h"
-#include "screens/frame_lancar_produto.h"
-#include "screens/frame_lista_categorias.h"
-#include "screens/frame_lista_produtos.h"
-#include "screens/frame_mapa_mesas.h"
-#include "screens/frame_opcoes_mesa.h"
-#include "screens/frame_seleciona_mesa.h"
 #include "screens/mainm.h"
 #include "session/funcoes.h"
 #include "session/main_module.h"
@@ -67,7 +57,8 @@ void TUniFrameLogin::Reabrir(const std::string& sql) {
 void TUniFrameLogin::CarregarUsuario() {
     Reabrir(" SELECT * FROM USUARIO ORDER BY NOME_USUARIO ");
     std::vector<std::string> nomes;
-    for (CDSTemp.First(); !CDSTemp.Eof(); CDSTemp.Next()) nomes.push_back(CDSTemp.FieldByName("NOME_USUARIO").AsString());
+    for (CDSTemp.First(); !CDSTemp.Eof(); CDSTemp.Next())
+        nomes.push_back(CDSTemp.FieldByName("NOME_USUARIO").AsString());
     EditNome_Usuario.SetItems(std::move(nomes));
 }
 
@@ -121,17 +112,8 @@ void TUniFrameLogin::UnimButtonEntrarClick(web::Control&) {
 
     TMainmForm& form = MainmForm();
     form.UnimLabelMesa.SetCaption("Selecione a Mesa");
-    form.FrameLogin->SetVisible(false);
-    form.FrameSelecionaMesa->SetVisible(true);
-    form.FrameOpcoesMesa->SetVisible(false);
-    form.FrameListaCategorias->SetVisible(false);
     form.UnimImageMenu.SetVisible(false);
-    form.FrameGravaPedido->SetVisible(false);
-    form.FrameLancarProduto->SetVisible(false);
-    form.FrameListaProdutos->SetVisible(false);
-    form.FrameMapaMesas->SetVisible(false);
-    form.FrameConsultaConsumo->SetVisible(false);
-    form.FrameCodigoProduto->SetVisible(false);
+    form.MostrarTela(Tela::SelecionaMesa);
 }
 
 }  // namespace quindel

@@ -4,7 +4,8 @@
 
 namespace quindel {
 
-TUniFrameSelecionaMesa::TUniFrameSelecionaMesa(web::Control* parent, std::string name) : web::Frame(parent, std::move(name)) {
+TUniFrameSelecionaMesa::TUniFrameSelecionaMesa(web::Control* parent, std::string name)
+    : web::Frame(parent, std::move(name)) {
     PrepararFundo(imgFundo);
     OnCreate = [this](web::Control& sender) { UniFrameCreate(sender); };
 }

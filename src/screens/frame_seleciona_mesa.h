@@ -14,6 +14,7 @@ public:
     TUniFrameSelecionaMesa(web::Control* parent, std::string name);
 
     web::Image imgFundo{this, "imgFundo"};
+    web::Edit EditCodigo_Mesa{this, "EditCodigo_Mesa"};
 
     // Creation event: loads the background picture.
     void UniFrameCreate(web::Control& Sender);

@@ -33,14 +33,16 @@ constexpr const char* kMenuIcon =
 // raises an input/output error.
 std::string PrimeiraLinha(const char* arquivo) {
     std::FILE* file = std::fopen(arquivo, "rb");
-    if (file == nullptr) throw std::runtime_error(std::string("I/O error: cannot open \"") + arquivo + "\": " + std::strerror(errno));
+    if (file == nullptr)
+        throw std::runtime_error(std::string("I/O error: cannot open \"") + arquivo + "\": " + std::strerror(errno));
     std::string linha;
     int c = 0;
     while ((c = std::fgetc(file)) != EOF && c != '\n' && c != '\r') linha += static_cast<char>(c);
     const bool falhou = std::ferror(file) != 0;
     const int erro = errno;
     std::fclose(file);
-    if (falhou) throw std::runtime_error(std::string("I/O error: cannot read \"") + arquivo + "\": " + std::strerror(erro));
+    if (falhou)
+        throw std::runtime_error(std::string("I/O error: cannot read \"") + arquivo + "\": " + std::strerror(erro));
     return linha;
 }
 
@@ -71,7 +73,8 @@ TMainmForm::TMainmForm() : web::Form("MainmForm") {
     UnimImageMenu.SetAlign(web::Align::Right);
     UnimImageMenu.SetStretch(false);
     UnimImageMenu.SetStyle("width:45px;height:45px;padding:10px;box-sizing:border-box");
-    UnimImageMenu.SetPicture(std::vector<unsigned char>(kMenuIcon, kMenuIcon + std::strlen(kMenuIcon)), "image/svg+xml");
+    UnimImageMenu.SetPicture(std::vector<unsigned char>(kMenuIcon, kMenuIcon + std::strlen(kMenuIcon)),
+                             "image/svg+xml");
     UnimImageMenu.OnClick = [this](web::Control& sender) { UnimImageMenuClick(sender); };
 
     pBody.SetAlign(web::Align::Client);
@@ -128,6 +131,7 @@ void TMainmForm::CreateScreens() {
     FrameMapaMesas = CriarTela<TUniFrameMapaMesas>(pBody, "FrameMapaMesas", false);
     FrameCodigoProduto = CriarTela<TUniFrameCodigoProduto>(pBody, "FrameCodigoProduto", false);
     FrameCancelaItem = CriarTela<TUniFrameCancelaItem>(pBody, "FrameCancelaItem", false);
+    FrameGravaPedido->AoEnviarPedido = [this] { VoltarParaSelecaoDeMesa(Origem::Tela, true); };
 }
 
 void TMainmForm::UnimImageMenuClick(web::Control&) { UnimMenu1.SetVisible(!UnimMenu1.Visible()); }
@@ -136,23 +140,56 @@ void TMainmForm::UnimMenu1Click(web::Control& Sender) {
     const auto* item = dynamic_cast<web::MenuItem*>(&Sender);
     if (item == nullptr) return;
     if (item->MenuId() == 0) {
-        ShowScreen(*FrameOpcoesMesa, true);
+        MostrarTela(Tela::OpcoesMesa, Origem::Menu);
         UnimMenu1.SetVisible(false);
     }
     if (item->MenuId() == 9) UnimMenu1.SetVisible(false);
 }
 
-void TMainmForm::ShowScreen(web::Frame& screen, bool includeCancelaItem) {
-    web::Frame* const screens[] = {FrameLogin.get(),          FrameSelecionaMesa.get(), FrameOpcoesMesa.get(),
-                                   FrameListaCategorias.get(), FrameGravaPedido.get(),   FrameLancarProduto.get(),
-                                   FrameListaProdutos.get(),   FrameConsultaConsumo.get(), FrameMapaMesas.get(),
-                                   FrameCodigoProduto.get(),   FrameCancelaItem.get()};
-    for (web::Frame* tela : screens) {
-        if (tela == nullptr || tela == &screen) continue;
-        if (tela == FrameCancelaItem.get() && !includeCancelaItem) continue;
-        tela->SetVisible(false);
+web::Frame* TMainmForm::TelaDe(Tela tela) const {
+    switch (tela) {
+        case Tela::Login:
+            return FrameLogin.get();
+        case Tela::SelecionaMesa:
+            return FrameSelecionaMesa.get();
+        case Tela::OpcoesMesa:
+            return FrameOpcoesMesa.get();
+        case Tela::ListaCategorias:
+            return FrameListaCategorias.get();
+        case Tela::GravaPedido:
+            return FrameGravaPedido.get();
+        case Tela::ConsultaConsumo:
+            return FrameConsultaConsumo.get();
+        case Tela::LancarProduto:
+            return FrameLancarProduto.get();
+        case Tela::ListaProdutos:
+            return FrameListaProdutos.get();
+        case Tela::MapaMesas:
+            return FrameMapaMesas.get();
+        case Tela::CodigoProduto:
+            return FrameCodigoProduto.get();
+        case Tela::CancelaItem:
+            return FrameCancelaItem.get();
     }
-    screen.SetVisible(true);
+    return nullptr;
+}
+
+void TMainmForm::MostrarTela(Tela tela, Origem origem) { Trocar(TelaDe(tela), origem); }
+
+void TMainmForm::EsconderTelas(Origem origem) { Trocar(nullptr, origem); }
+
+void TMainmForm::Trocar(web::Frame* alvo, Origem origem) {
+    for (const Tela tela : kTelas) {
+        if (tela == Tela::CancelaItem && origem == Origem::Tela) continue;
+        if (web::Frame* frame = TelaDe(tela); frame != nullptr) frame->SetVisible(frame == alvo);
+    }
+}
+
+void TMainmForm::VoltarParaSelecaoDeMesa(Origem origem, bool pedidoEnviado) {
+    if (pedidoEnviado) UnimLabelMesa.SetCaption("");
+    FrameSelecionaMesa->EditCodigo_Mesa.SetText("");
+    FrameSelecionaMesa->EditCodigo_Mesa.SetFocus();
+    MostrarTela(Tela::SelecionaMesa, origem);
 }
 
 TMainmForm& MainmForm() {

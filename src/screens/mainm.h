@@ -5,6 +5,11 @@
 // it points the session's connection at the database named in
 // "ConexaoFirebird.ini", connects, and creates the screens with the login in
 // front. MainmForm() returns the form bound to the calling thread.
+//
+// Every screen switch goes through the form:
+//   MainmForm().MostrarTela(Tela::OpcoesMesa);                 // a screen's own action
+//   MainmForm().MostrarTela(Tela::ConsultaConsumo, Origem::Menu);  // a side-menu entry
+//   MainmForm().VoltarParaSelecaoDeMesa(Origem::Tela, true);   // after an order was sent
 
 #include "platform/web/controls.h"
 
@@ -24,6 +29,30 @@ class TUniFrameConsultaConsumo;
 class TUniFrameMapaMesas;
 class TUniFrameCodigoProduto;
 class TUniFrameCancelaItem;
+
+// The eleven screens, in the order session start-up creates them.
+enum class Tela {
+    Login,
+    SelecionaMesa,
+    OpcoesMesa,
+    ListaCategorias,
+    GravaPedido,
+    ConsultaConsumo,
+    LancarProduto,
+    ListaProdutos,
+    MapaMesas,
+    CodigoProduto,
+    CancelaItem,
+};
+
+inline constexpr Tela kTelas[] = {Tela::Login,       Tela::SelecionaMesa,   Tela::OpcoesMesa,    Tela::ListaCategorias,
+                                  Tela::GravaPedido, Tela::ConsultaConsumo, Tela::LancarProduto, Tela::ListaProdutos,
+                                  Tela::MapaMesas,   Tela::CodigoProduto,   Tela::CancelaItem};
+
+// Who switches: a screen's own action leaves the item cancellation as it is
+// (only start-up and the side menu hide it); a side-menu entry sets all
+// eleven screens.
+enum class Origem { Tela, Menu };
 
 class TMainmForm : public web::Form {
 public:
@@ -59,13 +88,22 @@ public:
     // Side menu entry tapped; Sender is the web::MenuItem.
     void UnimMenu1Click(web::Control& Sender);
 
-    // Shows `screen` and hides every other screen that exists; the item
-    // cancellation is hidden only when includeCancelaItem is true (the
-    // screens' own actions leave it alone, the side menu hides it).
-    void ShowScreen(web::Frame& screen, bool includeCancelaItem);
+    // The screen of `tela`; nullptr before start-up created it.
+    web::Frame* TelaDe(Tela tela) const;
+
+    // Shows `tela` and hides the other screens (the order engine is never
+    // shown: it is hidden like any other).
+    void MostrarTela(Tela tela, Origem origem = Origem::Tela);
+    // Hides every screen a switch from `origem` sets, leaving none in front.
+    void EsconderTelas(Origem origem = Origem::Tela);
+
+    // Back to the table selection with the table code emptied and focused;
+    // after an order was sent the title is emptied too.
+    void VoltarParaSelecaoDeMesa(Origem origem, bool pedidoEnviado);
 
 private:
     void CreateScreens();
+    void Trocar(web::Frame* alvo, Origem origem);
 };
 
 // The form of the session the calling thread works for. Throws

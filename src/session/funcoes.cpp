@@ -49,8 +49,7 @@ long double Cut(Currency amount, int places, const rtl::FormatSettings& settings
         if (comma != std::string::npos) text.resize(comma);
     }
     const std::int32_t whole = rtl::StrToInt(text);
-    return Currency::fromLongDouble(static_cast<long double>(whole) / static_cast<long double>(centena))
-        .toLongDouble();
+    return Currency::fromLongDouble(static_cast<long double>(whole) / static_cast<long double>(centena)).toLongDouble();
 }
 
 // Half a unit added, then cut toward zero: half up for amounts of zero or
@@ -59,8 +58,10 @@ long double RoundHalfUp(Currency amount, int places) {
     __extension__ using Int128 = __int128;  // room for the added half unit
     const Int128 raw = amount.raw();
     switch (places) {
-        case 2: return static_cast<long double>((raw + 50) / 100) / 100.0L;
-        case 3: return static_cast<long double>((raw + 5) / 10) / 1000.0L;
+        case 2:
+            return static_cast<long double>((raw + 50) / 100) / 100.0L;
+        case 3:
+            return static_cast<long double>((raw + 5) / 10) / 1000.0L;
         default:
             throw std::invalid_argument("Arredonda rounds to 2 or 3 places, not " + std::to_string(places));
     }

@@ -26,8 +26,7 @@ std::string TrocaCar(const std::string& VSCpo, const std::string& VSVar1, const 
 // rounds half up (adding half a unit, then cutting toward zero) to 2 or 3
 // places; other places throw std::invalid_argument.
 long double Arredonda(Currency VNVlr, int VIQtdCas, const std::string& StaOpe);
-long double Arredonda(Currency VNVlr, int VIQtdCas, const std::string& StaOpe,
-                      const rtl::FormatSettings& settings);
+long double Arredonda(Currency VNVlr, int VIQtdCas, const std::string& StaOpe, const rtl::FormatSettings& settings);
 
 // Field Num (from 1) of Origem cut at the one-character Delimitador; the
 // empty text when there is no such field. Nothing is trimmed.

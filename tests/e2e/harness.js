@@ -148,9 +148,17 @@ async function messageText(page) {
   return (await box.locator('.q-box-text').textContent()).trim();
 }
 
+// Waits until no event is in flight: the answer to the last tap is applied.
+async function settled(page) {
+  await page.locator('[data-role="busy"]').waitFor({ state: 'hidden' });
+}
+
+// Closes the open message box and waits for the answer to its closing, which
+// carries what the handler did after the box.
 async function closeMessage(page) {
   await page.locator('[data-role="message-ok"]').click();
   await page.locator('[data-role="message"]').waitFor({ state: 'detached' });
+  await settled(page);
 }
 
 module.exports = {
@@ -163,5 +171,6 @@ module.exports = {
   login,
   messageText,
   openLogin,
+  settled,
   startServer,
 };

@@ -114,7 +114,8 @@ TEST_F(ConnectionTest, AWriterWaitsForTheRowsLockAndThenSeesTheConflict) {
     // When the holder rolls back, the waiting writer goes ahead.
     connection->StartTransaction();
     connection->Execute("UPDATE T SET NOME = 'C' WHERE ID = 1");
-    auto waiting = std::async(std::launch::async, [&] { return other->Execute("UPDATE T SET NOME = 'D' WHERE ID = 1"); });
+    auto waiting =
+        std::async(std::launch::async, [&] { return other->Execute("UPDATE T SET NOME = 'D' WHERE ID = 1"); });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     connection->Rollback();
     EXPECT_EQ(waiting.get(), 1u);
@@ -154,14 +155,15 @@ TEST_F(ConnectionTest, WrongPasswordOrLocationIsRefusedWithTheServersText) {
 }
 
 TEST(EmbeddedConnection, ALocationWithoutHostOpensTheFileInProcess) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("quindel-embedded-" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("quindel-embedded-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string file = (dir / "demo.fdb").string();
     {
         Connection embedded({"DataBase=" + file, "User_Name=sysdba", "Password=plumbwick"});
         ASSERT_EQ(std::system(("echo \"CREATE DATABASE '" + file +
-                               "' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;\" | isql-fb -q -b").c_str()),
+                               "' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;\" | isql-fb -q -b")
+                                  .c_str()),
                   0);
         embedded.Connect();
         embedded.Execute("CREATE TABLE T (ID INTEGER)");

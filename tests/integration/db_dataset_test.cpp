@@ -9,8 +9,8 @@
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/rtl/format_settings.h"
-#include "support/test_database.h"
 #include "support/regional.h"
+#include "support/test_database.h"
 
 namespace quindel::db {
 namespace {
@@ -36,9 +36,12 @@ protected:
             "CREATE TABLE PRODUTO (CODIGO_PRODUTO INTEGER NOT NULL PRIMARY KEY, NOME_PRODUTO VARCHAR(60),"
             " IMAGEM_PRODUTO BLOB, CADASTRO DATE, ALTERADO TIMESTAMP, ABRE TIME)");
         c->Execute("INSERT INTO PEDIDO VALUES (1, 7, 3, 'Mesa do João', 12.5)");
-        c->Execute("INSERT INTO PEDIDO_PRODUTO VALUES (1, 7, 1, 10, 4, 'SUCO  ', 'UN', '14:05:09', 2, 5.5, 'sem gelo')");
+        c->Execute(
+            "INSERT INTO PEDIDO_PRODUTO VALUES (1, 7, 1, 10, 4, 'SUCO  ', 'UN', '14:05:09', 2, 5.5, 'sem gelo')");
         c->Execute("INSERT INTO PEDIDO_PRODUTO VALUES (1, 7, 2, 11, NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
-        c->Execute("INSERT INTO PRODUTO VALUES (10, 'SUCO LARANJA', NULL, '2024-03-09', '2024-03-09 18:30:05.1234', '07:08:09')");
+        c->Execute(
+            "INSERT INTO PRODUTO VALUES (10, 'SUCO LARANJA', NULL, '2024-03-09', '2024-03-09 18:30:05.1234', "
+            "'07:08:09')");
         c->Execute("INSERT INTO PRODUTO (CODIGO_PRODUTO, NOME_PRODUTO, IMAGEM_PRODUTO) VALUES (11, 'PÃO', ?)",
                    {std::string("\xFF\xD8\x00\x01\xFF\xD9", 6)});
     }
@@ -72,12 +75,18 @@ TEST_F(DataSetTest, JoinedColumnsOfTheSameNameAreNumberedInSelectOrder) {
     ds.Open();
     std::vector<std::string> names;
     for (std::size_t i = 0; i < ds.FieldCount(); ++i) names.push_back(ds.Fields(i).FieldName());
-    EXPECT_EQ(names, (std::vector<std::string>{
-                         "CODIGO_EMPRESA", "CODIGO_PEDIDO", "CODIGO_VENDEDOR", "NOME_CLIENTE", "VALOR_PEDIDO",
-                         "CODIGO_EMPRESA_1", "CODIGO_PEDIDO_1", "PEDIDO_ITEM", "CODIGO_PRODUTO", "CODIGO_VENDEDOR_1",
-                         "NOME_PRODUTO", "UNIDADE_PRODUTO", "HORA_PEDIDOPRODUTO", "QTDADE_PRODUTO", "VALOR_UNITARIO",
-                         "OBS_PEDIDOPRODUTO", "CODIGO_PRODUTO_1", "NOME_PRODUTO_1", "IMAGEM_PRODUTO", "CADASTRO",
-                         "ALTERADO", "ABRE", "COD_VENDEDOR"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"CODIGO_EMPRESA",     "CODIGO_PEDIDO",
+                                               "CODIGO_VENDEDOR",    "NOME_CLIENTE",
+                                               "VALOR_PEDIDO",       "CODIGO_EMPRESA_1",
+                                               "CODIGO_PEDIDO_1",    "PEDIDO_ITEM",
+                                               "CODIGO_PRODUTO",     "CODIGO_VENDEDOR_1",
+                                               "NOME_PRODUTO",       "UNIDADE_PRODUTO",
+                                               "HORA_PEDIDOPRODUTO", "QTDADE_PRODUTO",
+                                               "VALOR_UNITARIO",     "OBS_PEDIDOPRODUTO",
+                                               "CODIGO_PRODUTO_1",   "NOME_PRODUTO_1",
+                                               "IMAGEM_PRODUTO",     "CADASTRO",
+                                               "ALTERADO",           "ABRE",
+                                               "COD_VENDEDOR"}));
     ASSERT_EQ(ds.RecordCount(), 2);
     ds.First();
     EXPECT_EQ(ds.FieldByName("codigo_vendedor").AsInteger(), 3);  // the header's, PEDIDO comes first
@@ -88,7 +97,8 @@ TEST_F(DataSetTest, JoinedColumnsOfTheSameNameAreNumberedInSelectOrder) {
 
 TEST_F(DataSetTest, NullsReadAsZeroEmptyTextOrZeroAmount) {
     auto ds = Query("SELECT * FROM PEDIDO_PRODUTO WHERE PEDIDO_ITEM = 2");
-    for (const char* name : {"CODIGO_VENDEDOR", "QTDADE_PRODUTO", "VALOR_UNITARIO", "NOME_PRODUTO", "OBS_PEDIDOPRODUTO"}) {
+    for (const char* name :
+         {"CODIGO_VENDEDOR", "QTDADE_PRODUTO", "VALOR_UNITARIO", "NOME_PRODUTO", "OBS_PEDIDOPRODUTO"}) {
         Field& f = ds->FieldByName(name);
         EXPECT_TRUE(f.IsNull()) << name;
         EXPECT_EQ(f.AsInteger(), 0) << name;
@@ -104,8 +114,9 @@ TEST_F(DataSetTest, NullsReadAsZeroEmptyTextOrZeroAmount) {
 }
 
 TEST_F(DataSetTest, TextsKeepTrailingBlanksAndFixedTextItsPadding) {
-    auto ds = Query("SELECT NOME_PRODUTO, UNIDADE_PRODUTO, CAST('ção' AS CHAR(5)) AS PADDED FROM PEDIDO_PRODUTO"
-                       " WHERE PEDIDO_ITEM = 1");
+    auto ds = Query(
+        "SELECT NOME_PRODUTO, UNIDADE_PRODUTO, CAST('ção' AS CHAR(5)) AS PADDED FROM PEDIDO_PRODUTO"
+        " WHERE PEDIDO_ITEM = 1");
     EXPECT_EQ(ds->FieldByName("NOME_PRODUTO").AsString(), "SUCO  ");
     EXPECT_EQ(ds->FieldByName("UNIDADE_PRODUTO").AsString(), "UN ");
     EXPECT_EQ(ds->FieldByName("PADDED").AsString(), "ção  ");  // five characters, not twenty bytes
@@ -121,8 +132,9 @@ TEST_F(DataSetTest, ValuesKeepTheirTypes) {
     EXPECT_EQ(line->FieldByName("OBS_PEDIDOPRODUTO").AsString(), "sem gelo");
     EXPECT_EQ(line->FieldByName("HORA_PEDIDOPRODUTO").AsString(), "14:05:09");
 
-    auto header = Query("SELECT VALOR_PEDIDO, VALOR_PEDIDO * 3 AS TRIPLO, CAST(1.23456 AS NUMERIC(18,5)) AS FINO"
-                           " FROM PEDIDO");
+    auto header = Query(
+        "SELECT VALOR_PEDIDO, VALOR_PEDIDO * 3 AS TRIPLO, CAST(1.23456 AS NUMERIC(18,5)) AS FINO"
+        " FROM PEDIDO");
     EXPECT_EQ(header->FieldByName("VALOR_PEDIDO").AsCurrency().raw(), 125000);
     EXPECT_EQ(header->FieldByName("VALOR_PEDIDO").AsString(), "12,5");
     EXPECT_EQ(header->FieldByName("TRIPLO").AsCurrency().raw(), 375000);

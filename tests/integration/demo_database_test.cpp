@@ -67,12 +67,15 @@ TEST_F(DemoDatabase, EveryUserLogsInWithTheDocumentedPassword) {
 
 TEST_F(DemoDatabase, OneUserLacksSalesSettingsAndOneACashRegister) {
     auto users = Query(
-        "SELECT U.NOME_USUARIO, (SELECT COUNT(*) FROM CONFIGVENDA V WHERE V.CODIGO_USUARIO = U.CODIGO_USUARIO) AS VENDAS,"
+        "SELECT U.NOME_USUARIO, (SELECT COUNT(*) FROM CONFIGVENDA V WHERE V.CODIGO_USUARIO = U.CODIGO_USUARIO) AS "
+        "VENDAS,"
         " (SELECT COUNT(*) FROM CAIXA C WHERE C.CODIGO_CAIXA = U.CAIXA_PADRAO) AS CAIXAS FROM USUARIO U");
     std::set<std::string> withoutSettings, withoutRegister;
     for (users->First(); !users->Eof(); users->Next()) {
-        if (users->FieldByName("VENDAS").AsInteger() == 0) withoutSettings.insert(users->FieldByName("NOME_USUARIO").AsString());
-        if (users->FieldByName("CAIXAS").AsInteger() == 0) withoutRegister.insert(users->FieldByName("NOME_USUARIO").AsString());
+        if (users->FieldByName("VENDAS").AsInteger() == 0)
+            withoutSettings.insert(users->FieldByName("NOME_USUARIO").AsString());
+        if (users->FieldByName("CAIXAS").AsInteger() == 0)
+            withoutRegister.insert(users->FieldByName("NOME_USUARIO").AsString());
     }
     EXPECT_EQ(withoutSettings, std::set<std::string>{"Célia D'Ávila"});
     EXPECT_EQ(withoutRegister, std::set<std::string>{"Diego"});
@@ -132,11 +135,16 @@ TEST_F(DemoDatabase, TheMenuHasALeafWithoutProductsAndTheAwkwardProducts) {
 
     // Both pricing rules of extras, pick-up numbers and production on both printers.
     EXPECT_GT(Query("SELECT * FROM PRODUTO_DETALHE D JOIN PRODUTO P ON P.CODIGO_PRODUTO = D.CODIGO_PRODUTO"
-                    " WHERE P.OPCAODETALHE_PRODUTO = 'M' AND D.TIPO_DETALHE <> 'A'")->RecordCount(), 0);
+                    " WHERE P.OPCAODETALHE_PRODUTO = 'M' AND D.TIPO_DETALHE <> 'A'")
+                  ->RecordCount(),
+              0);
     EXPECT_GT(Query("SELECT * FROM PRODUTO_DETALHE D JOIN PRODUTO P ON P.CODIGO_PRODUTO = D.CODIGO_PRODUTO"
-                    " WHERE P.OPCAODETALHE_PRODUTO <> 'M'")->RecordCount(), 0);
+                    " WHERE P.OPCAODETALHE_PRODUTO <> 'M'")
+                  ->RecordCount(),
+              0);
     EXPECT_GT(Query("SELECT * FROM PRODUTO WHERE SENHA_PRODUTO = 'S'")->RecordCount(), 0);
-    EXPECT_EQ(Query("SELECT DISTINCT CODIGO_IMPRESSORA FROM PRODUTO WHERE IMPRIMECOZINHA_PRODUTO = 'S'")->RecordCount(), 2);
+    EXPECT_EQ(Query("SELECT DISTINCT CODIGO_IMPRESSORA FROM PRODUTO WHERE IMPRIMECOZINHA_PRODUTO = 'S'")->RecordCount(),
+              2);
 
     auto pictures = Query("SELECT * FROM PRODUTO WHERE IMAGEM_PRODUTO IS NOT NULL");
     EXPECT_GE(pictures->RecordCount(), 3);
@@ -148,11 +156,13 @@ TEST_F(DemoDatabase, TheMenuHasALeafWithoutProductsAndTheAwkwardProducts) {
 // replaces with --force.
 TEST(DemoDbCommand, CreatesOnTheServerAndReplacesOnlyWithForce) {
     const char* dir = std::getenv("QUINDEL_TEST_DB_DIR");
-    const std::string path = std::string(dir && *dir ? dir : "/var/tmp/quindel-tests") + "/demo-db-" +
-                             std::to_string(getpid()) + ".fdb";
+    const std::string path =
+        std::string(dir && *dir ? dir : "/var/tmp/quindel-tests") + "/demo-db-" + std::to_string(getpid()) + ".fdb";
     const std::string location = "127.0.0.1:" + path;
     const std::string command = std::string(QUINDEL_SOURCE_DIR) + "/scripts/demo-db ";
-    const auto run = [&](const std::string& args) { return std::system((command + args + " >/dev/null 2>&1").c_str()); };
+    const auto run = [&](const std::string& args) {
+        return std::system((command + args + " >/dev/null 2>&1").c_str());
+    };
 
     ASSERT_EQ(run(location), 0);
     EXPECT_NE(run(location), 0) << "an existing database is kept without --force";

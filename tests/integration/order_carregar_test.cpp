@@ -36,10 +36,12 @@ protected:
             "INSERT INTO PEDIDO (CODIGO_EMPRESA, CODIGO_PEDIDO, CODIGO_CLIENTE, NUMPESSOAS_PEDIDO, CODIGO_VENDEDOR,"
             " CODIGO_MESA, VALOR_ACRESCIMO) VALUES (1, 50, 2, 4, 3, '005', 5)");
         conexao->Execute(
-            "INSERT INTO PEDIDO_PRODUTO (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_PRODUTO, REFERENCIA_PRODUTO,"
+            "INSERT INTO PEDIDO_PRODUTO (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_PRODUTO, "
+            "REFERENCIA_PRODUTO,"
             " NOME_PRODUTO, UNIDADE_PRODUTO, QTDADE_PRODUTO, VALOR_UNITARIO, VALOR_TOTAL, CODIGO_VENDEDOR,"
             " CODIGO_IMPRESSORA, HORA_PEDIDOPRODUTO, IMPRIME_PEDIDOPRODUTO, OBS_PEDIDOPRODUTO)"
-            " VALUES (1, 50, 3, 17, 'FJ-OLD', 'FEIJOADA DA CASA', 'PR', 2, 45.9, 91.8, 2, 1, '12:00:01', 'N', 'sem pimenta')");
+            " VALUES (1, 50, 3, 17, 'FJ-OLD', 'FEIJOADA DA CASA', 'PR', 2, 45.9, 91.8, 2, 1, '12:00:01', 'N', 'sem "
+            "pimenta')");
         conexao->Execute(
             "INSERT INTO PEDIDO_PRODUTO (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_PRODUTO, NOME_PRODUTO,"
             " QTDADE_PRODUTO, VALOR_UNITARIO, VALOR_TOTAL, CODIGO_VENDEDOR, CODIGO_IMPRESSORA, IMPRIME_PEDIDOPRODUTO)"
@@ -58,7 +60,8 @@ protected:
         db::MemTable& grid = sessao->motor->CDSProduto_Grid;
         for (grid.First(); !grid.Eof(); grid.Next()) {
             test::Linha& linha = linhas.emplace_back();
-            for (std::size_t i = 0; i < grid.FieldCount(); ++i) linha[grid.Fields(i).FieldName()] = grid.Fields(i).AsString();
+            for (std::size_t i = 0; i < grid.FieldCount(); ++i)
+                linha[grid.Fields(i).FieldName()] = grid.Fields(i).AsString();
         }
         return linhas;
     }
@@ -118,14 +121,20 @@ TEST_F(CarregarPedidoTest, HeaderValuesComeFromTheOrderAndLineValuesAsStored) {
                           {"CODIGO_PRODUTO", detalhes.FieldByName("CODIGO_PRODUTO").AsString()},
                           {"VALOR_DETALHE", detalhes.FieldByName("VALOR_DETALHE").AsString()}});
     }
-    EXPECT_EQ(extras, (std::vector<test::Linha>{
-                          {{"ITEM", lanche->at("Item")}, {"CODIGO_DETALHE", "1"}, {"CODIGO_PRODUTO", "21"}, {"VALOR_DETALHE", "4"}},
-                          {{"ITEM", lanche->at("Item")}, {"CODIGO_DETALHE", "3"}, {"CODIGO_PRODUTO", "21"}, {"VALOR_DETALHE", "3,5"}}}));
+    EXPECT_EQ(
+        extras,
+        (std::vector<test::Linha>{
+            {{"ITEM", lanche->at("Item")}, {"CODIGO_DETALHE", "1"}, {"CODIGO_PRODUTO", "21"}, {"VALOR_DETALHE", "4"}},
+            {{"ITEM", lanche->at("Item")},
+             {"CODIGO_DETALHE", "3"},
+             {"CODIGO_PRODUTO", "21"},
+             {"VALOR_DETALHE", "3,5"}}}));
 }
 
 TEST_F(CarregarPedidoTest, TableWithoutOrderOrOrderWithoutLinesLoadsNothing) {
     // Table "001" has no order; table "002" names order 60, which has no line.
-    conexao->Execute("INSERT INTO PEDIDO (CODIGO_EMPRESA, CODIGO_PEDIDO, CODIGO_CLIENTE, NUMPESSOAS_PEDIDO) VALUES (1, 60, 2, 4)");
+    conexao->Execute(
+        "INSERT INTO PEDIDO (CODIGO_EMPRESA, CODIGO_PEDIDO, CODIGO_CLIENTE, NUMPESSOAS_PEDIDO) VALUES (1, 60, 2, 4)");
     conexao->Execute("UPDATE MESA SET CODIGO_PEDIDO = 60, SITUACAO_MESA = 'A' WHERE CODIGO_MESA = '002'");
     struct Caso {
         const char* mesa;
@@ -157,7 +166,8 @@ TEST_F(CarregarPedidoTest, AWriteAfterLoadingKeepsStoredExtrasAndLinesOfRemovedP
 
     sessao->motor->GravarPedido("A");
 
-    const auto linhas = Consultar(*conexao, "SELECT * FROM PEDIDO_PRODUTO WHERE CODIGO_PEDIDO = 50 ORDER BY PEDIDO_ITEM");
+    const auto linhas =
+        Consultar(*conexao, "SELECT * FROM PEDIDO_PRODUTO WHERE CODIGO_PEDIDO = 50 ORDER BY PEDIDO_ITEM");
     ASSERT_EQ(linhas.size(), 4u);
     std::vector<std::string> produtos;
     std::string itemDoLanche;
@@ -171,8 +181,9 @@ TEST_F(CarregarPedidoTest, AWriteAfterLoadingKeepsStoredExtrasAndLinesOfRemovedP
     std::sort(produtos.begin(), produtos.end());
     EXPECT_EQ(produtos, (std::vector<std::string>{"1", "17", "2", "21"}));
     EXPECT_EQ(linhas.back().at("CODIGO_PRODUTO"), "2");
-    EXPECT_EQ(Consultar(*conexao, "SELECT PEDIDO_ITEM, CODIGO_DETALHE, VALOR_PRODUTODET FROM PEDIDO_PRODUTODET"
-                                  " WHERE CODIGO_PEDIDO = 50 ORDER BY CODIGO_DETALHE"),
+    EXPECT_EQ(Consultar(*conexao,
+                        "SELECT PEDIDO_ITEM, CODIGO_DETALHE, VALOR_PRODUTODET FROM PEDIDO_PRODUTODET"
+                        " WHERE CODIGO_PEDIDO = 50 ORDER BY CODIGO_DETALHE"),
               (std::vector<test::Linha>{
                   {{"PEDIDO_ITEM", itemDoLanche}, {"CODIGO_DETALHE", "1"}, {"VALOR_PRODUTODET", "4"}},
                   {{"PEDIDO_ITEM", itemDoLanche}, {"CODIGO_DETALHE", "3"}, {"VALOR_PRODUTODET", "3,5"}}}));
@@ -190,10 +201,12 @@ TEST_F(CarregarPedidoTest, AWriteAfterALoadThatFailedKeepsTheStoredLines) {
 
     sessao->motor->GravarPedido("A");
 
-    const auto linhas = Consultar(*conexao, "SELECT CODIGO_PRODUTO FROM PEDIDO_PRODUTO WHERE CODIGO_PEDIDO = 50 ORDER BY PEDIDO_ITEM");
+    const auto linhas =
+        Consultar(*conexao, "SELECT CODIGO_PRODUTO FROM PEDIDO_PRODUTO WHERE CODIGO_PEDIDO = 50 ORDER BY PEDIDO_ITEM");
     ASSERT_EQ(linhas.size(), 4u);
     EXPECT_EQ(linhas.back().at("CODIGO_PRODUTO"), "2");
-    EXPECT_EQ(Consultar(*conexao, "SELECT COUNT(*) AS N FROM PEDIDO_PRODUTODET WHERE CODIGO_PEDIDO = 50").at(0).at("N"), "2");
+    EXPECT_EQ(Consultar(*conexao, "SELECT COUNT(*) AS N FROM PEDIDO_PRODUTODET WHERE CODIGO_PEDIDO = 50").at(0).at("N"),
+              "2");
 }
 
 }  // namespace

@@ -54,9 +54,10 @@ protected:
     std::vector<std::string> NotasGravadas(const std::string& mesa) {
         std::vector<std::string> notas;
         for (const Linha& linha :
-             Consultar(*conexao, "SELECT P.PEDIDO_ITEM, P.OBS_PEDIDOPRODUTO, P.IMPRIME_PEDIDOPRODUTO FROM PEDIDO_PRODUTO P"
-                                 " JOIN MESA M ON M.CODIGO_PEDIDO = P.CODIGO_PEDIDO WHERE M.CODIGO_MESA = '" +
-                                     mesa + "' ORDER BY P.PEDIDO_ITEM")) {
+             Consultar(*conexao,
+                       "SELECT P.PEDIDO_ITEM, P.OBS_PEDIDOPRODUTO, P.IMPRIME_PEDIDOPRODUTO FROM PEDIDO_PRODUTO P"
+                       " JOIN MESA M ON M.CODIGO_PEDIDO = P.CODIGO_PEDIDO WHERE M.CODIGO_MESA = '" +
+                           mesa + "' ORDER BY P.PEDIDO_ITEM")) {
             EXPECT_EQ(linha.at("IMPRIME_PEDIDOPRODUTO"), "N") << linha.at("OBS_PEDIDOPRODUTO");
             notas.push_back(linha.at("OBS_PEDIDOPRODUTO"));
         }
@@ -109,9 +110,11 @@ TEST_F(ConcorrenciaTest, SixteenSessionsCreateAndExtendOrdersAtOnce) {
     for (int g = 0; g < kSessoes; ++g) {
         const std::string mesa = test::MesaDemo(g + 1);
         SCOPED_TRACE(mesa);
-        const auto pedido = Consultar(*conexao, "SELECT P.CODIGO_PEDIDO, P.CODIGO_MESA, P.VALOR_PEDIDO, M.SITUACAO_MESA"
-                                                " FROM MESA M JOIN PEDIDO P ON P.CODIGO_PEDIDO = M.CODIGO_PEDIDO"
-                                                " WHERE M.CODIGO_MESA = '" + mesa + "'");
+        const auto pedido = Consultar(*conexao,
+                                      "SELECT P.CODIGO_PEDIDO, P.CODIGO_MESA, P.VALOR_PEDIDO, M.SITUACAO_MESA"
+                                      " FROM MESA M JOIN PEDIDO P ON P.CODIGO_PEDIDO = M.CODIGO_PEDIDO"
+                                      " WHERE M.CODIGO_MESA = '" +
+                                          mesa + "'");
         ASSERT_EQ(pedido.size(), 1u);
         codigos.insert(pedido[0].at("CODIGO_PEDIDO"));
         EXPECT_EQ(pedido[0].at("CODIGO_MESA"), mesa);
@@ -119,14 +122,15 @@ TEST_F(ConcorrenciaTest, SixteenSessionsCreateAndExtendOrdersAtOnce) {
         // 26.50 + 12.00 + 54.90 + 4.00
         EXPECT_EQ(pedido[0].at("VALOR_PEDIDO"), "97,4");
         const std::string n = pedido[0].at("CODIGO_PEDIDO");
-        EXPECT_EQ(Consultar(*conexao, "SELECT PEDIDO_ITEM, CODIGO_PRODUTO FROM PEDIDO_PRODUTO WHERE CODIGO_PEDIDO = " + n +
-                                          " ORDER BY PEDIDO_ITEM"),
+        EXPECT_EQ(Consultar(*conexao, "SELECT PEDIDO_ITEM, CODIGO_PRODUTO FROM PEDIDO_PRODUTO WHERE CODIGO_PEDIDO = " +
+                                          n + " ORDER BY PEDIDO_ITEM"),
                   (std::vector<Linha>{{{"PEDIDO_ITEM", "1"}, {"CODIGO_PRODUTO", "21"}},
                                       {{"PEDIDO_ITEM", "2"}, {"CODIGO_PRODUTO", "2"}},
                                       {{"PEDIDO_ITEM", "3"}, {"CODIGO_PRODUTO", "17"}},
                                       {{"PEDIDO_ITEM", "4"}, {"CODIGO_PRODUTO", "3"}}}));
-        EXPECT_EQ(Consultar(*conexao, "SELECT COUNT(*) AS N FROM PEDIDO_PRODUTODET WHERE CODIGO_PEDIDO = " + n).at(0).at("N"),
-                  "3");
+        EXPECT_EQ(
+            Consultar(*conexao, "SELECT COUNT(*) AS N FROM PEDIDO_PRODUTODET WHERE CODIGO_PEDIDO = " + n).at(0).at("N"),
+            "3");
     }
     EXPECT_EQ(codigos.size(), static_cast<std::size_t>(kSessoes));
     EXPECT_EQ(Consultar(*conexao, "SELECT COUNT(*) AS N FROM PEDIDO").at(0).at("N"), std::to_string(kSessoes));
@@ -189,10 +193,11 @@ TEST_F(ConcorrenciaTest, AWaiterWritingBehindAnothersBackKeepsTheOthersLines) {
         EXPECT_EQ(NotasGravadas(mesa), notas);
     }
     // Each line's extras went along with it.
-    EXPECT_EQ(Consultar(*conexao, "SELECT P.OBS_PEDIDOPRODUTO, D.CODIGO_DETALHE FROM PEDIDO_PRODUTODET D"
-                                  " JOIN PEDIDO_PRODUTO P ON P.CODIGO_PEDIDO = D.CODIGO_PEDIDO AND P.PEDIDO_ITEM = D.PEDIDO_ITEM"
-                                  " JOIN MESA M ON M.CODIGO_PEDIDO = P.CODIGO_PEDIDO WHERE M.CODIGO_MESA = '" +
-                                      mesa + "' ORDER BY P.PEDIDO_ITEM"),
+    EXPECT_EQ(Consultar(*conexao,
+                        "SELECT P.OBS_PEDIDOPRODUTO, D.CODIGO_DETALHE FROM PEDIDO_PRODUTODET D"
+                        " JOIN PEDIDO_PRODUTO P ON P.CODIGO_PEDIDO = D.CODIGO_PEDIDO AND P.PEDIDO_ITEM = D.PEDIDO_ITEM"
+                        " JOIN MESA M ON M.CODIGO_PEDIDO = P.CODIGO_PEDIDO WHERE M.CODIGO_MESA = '" +
+                            mesa + "' ORDER BY P.PEDIDO_ITEM"),
               (std::vector<Linha>{{{"OBS_PEDIDOPRODUTO", "nota-B-01"}, {"CODIGO_DETALHE", "2"}},
                                   {{"OBS_PEDIDOPRODUTO", "nota-A-03"}, {"CODIGO_DETALHE", "1"}}}));
     notas.push_back("nota-A-01");
@@ -221,7 +226,8 @@ TEST_F(ConcorrenciaTest, TwoWaitersSendingToOneTableAtTheSameMomentLoseNothingAn
     std::vector<std::string> notas;
     for (int r = 0; r < kRodadas; ++r)
         for (const char* garcom : {"A", "B"})
-            for (int i = 1; i <= 2; ++i) notas.push_back("nota-" + std::string(garcom) + "-" + std::to_string(r) + "-" + std::to_string(i));
+            for (int i = 1; i <= 2; ++i)
+                notas.push_back("nota-" + std::string(garcom) + "-" + std::to_string(r) + "-" + std::to_string(i));
     std::vector<std::string> gravadas = NotasGravadas(mesa);
     std::sort(gravadas.begin(), gravadas.end());
     std::sort(notas.begin(), notas.end());

@@ -54,22 +54,26 @@ protected:
     }
 
     std::vector<Linha> Linhas(int pedido) {
-        return Consultar(*conexao, "SELECT PEDIDO_ITEM, CODIGO_PRODUTO, QTDADE_PRODUTO, VALOR_TOTAL, IMPRIME_PEDIDOPRODUTO"
-                                   " FROM PEDIDO_PRODUTO WHERE CODIGO_EMPRESA = 1 AND CODIGO_PEDIDO = " +
-                                       std::to_string(pedido) + " ORDER BY PEDIDO_ITEM");
+        return Consultar(*conexao,
+                         "SELECT PEDIDO_ITEM, CODIGO_PRODUTO, QTDADE_PRODUTO, VALOR_TOTAL, IMPRIME_PEDIDOPRODUTO"
+                         " FROM PEDIDO_PRODUTO WHERE CODIGO_EMPRESA = 1 AND CODIGO_PEDIDO = " +
+                             std::to_string(pedido) + " ORDER BY PEDIDO_ITEM");
     }
     std::vector<Linha> Extras(int pedido) {
-        return Consultar(*conexao, "SELECT PEDIDO_ITEM, CODIGO_DETALHE, CODIGO_PRODUTO, VALOR_PRODUTODET FROM PEDIDO_PRODUTODET"
-                                   " WHERE CODIGO_EMPRESA = 1 AND CODIGO_PEDIDO = " +
-                                       std::to_string(pedido) + " ORDER BY PEDIDO_ITEM, CODIGO_DETALHE");
+        return Consultar(*conexao,
+                         "SELECT PEDIDO_ITEM, CODIGO_DETALHE, CODIGO_PRODUTO, VALOR_PRODUTODET FROM PEDIDO_PRODUTODET"
+                         " WHERE CODIGO_EMPRESA = 1 AND CODIGO_PEDIDO = " +
+                             std::to_string(pedido) + " ORDER BY PEDIDO_ITEM, CODIGO_DETALHE");
     }
     Linha Mesa(const std::string& codigo) {
-        return Consultar(*conexao, "SELECT CODIGO_EMPRESA, CODIGO_PEDIDO, SITUACAO_MESA FROM MESA WHERE CODIGO_MESA = '" +
-                                       codigo + "'")
+        return Consultar(
+                   *conexao,
+                   "SELECT CODIGO_EMPRESA, CODIGO_PEDIDO, SITUACAO_MESA FROM MESA WHERE CODIGO_MESA = '" + codigo + "'")
             .at(0);
     }
     Linha Cabecalho(int pedido) {
-        return Consultar(*conexao, "SELECT * FROM PEDIDO WHERE CODIGO_EMPRESA = 1 AND CODIGO_PEDIDO = " + std::to_string(pedido))
+        return Consultar(*conexao,
+                         "SELECT * FROM PEDIDO WHERE CODIGO_EMPRESA = 1 AND CODIGO_PEDIDO = " + std::to_string(pedido))
             .at(0);
     }
     void EsperarSessaoLimpa() {
@@ -106,36 +110,64 @@ TEST_F(GravarPedidoTest, NewOrderTakesTheNextCodeOfCompanyOneAndTheHeaderOfItsSi
         const Linha cabecalho = Cabecalho(caso.codigo);
         EXPECT_GE(cabecalho.at("HORA_PEDIDO"), antes);
         EXPECT_EQ(cabecalho.at("DATA_PEDIDO").substr(0, 10), rtl::DateToStr(rtl::Now()));
-        const Linha esperado = {
-            {"CODIGO_EMPRESA", "1"}, {"CODIGO_PEDIDO", std::to_string(caso.codigo)}, {"TIPO_PEDIDO", "V"},
-            {"STATUS_PEDIDO", "P"}, {"CODIGO_MESA", caso.mesa}, {"NUMPESSOAS_PEDIDO", "1"}, {"CODIGO_CLIENTE", "1"},
-            {"NOME_CLIENTE", "CONSUMIDOR FINAL"}, {"CPF_CLIENTE", "000.000.000-00"}, {"CODIGO_VENDEDOR", "1"},
-            {"NOME_VENDEDOR", "Ana Paula Souza"}, {"CODIGO_CAIXA", "1"}, {"CODIGO_CONDPAGAMENTO", "1"},
-            {"CODIGO_TABPRECO", ""}, {"VALOR_BRUTO", "40,5"}, {"VALOR_DESCONTO", "0"}, {"VALOR_ACRESCIMO", ""},
-            {"VALOR_PEDIDO", "40,5"}, {"VALOR_RECEBIDO", "40,5"}, {"VALOR_TROCO", "0"},
-            {"PEDIUCONTA_PEDIDO", caso.fechamento[0] ? cabecalho.at("HORA_PEDIDO") : ""},
-            {"IMPRIMEFECHAMENTO_MESA", caso.fechamento}, {"SENHA_PEDIDO", std::to_string(caso.senha)},
-            {"HORA_PEDIDO", cabecalho.at("HORA_PEDIDO")}, {"DATA_PEDIDO", cabecalho.at("DATA_PEDIDO")}};
+        const Linha esperado = {{"CODIGO_EMPRESA", "1"},
+                                {"CODIGO_PEDIDO", std::to_string(caso.codigo)},
+                                {"TIPO_PEDIDO", "V"},
+                                {"STATUS_PEDIDO", "P"},
+                                {"CODIGO_MESA", caso.mesa},
+                                {"NUMPESSOAS_PEDIDO", "1"},
+                                {"CODIGO_CLIENTE", "1"},
+                                {"NOME_CLIENTE", "CONSUMIDOR FINAL"},
+                                {"CPF_CLIENTE", "000.000.000-00"},
+                                {"CODIGO_VENDEDOR", "1"},
+                                {"NOME_VENDEDOR", "Ana Paula Souza"},
+                                {"CODIGO_CAIXA", "1"},
+                                {"CODIGO_CONDPAGAMENTO", "1"},
+                                {"CODIGO_TABPRECO", ""},
+                                {"VALOR_BRUTO", "40,5"},
+                                {"VALOR_DESCONTO", "0"},
+                                {"VALOR_ACRESCIMO", ""},
+                                {"VALOR_PEDIDO", "40,5"},
+                                {"VALOR_RECEBIDO", "40,5"},
+                                {"VALOR_TROCO", "0"},
+                                {"PEDIUCONTA_PEDIDO", caso.fechamento[0] ? cabecalho.at("HORA_PEDIDO") : ""},
+                                {"IMPRIMEFECHAMENTO_MESA", caso.fechamento},
+                                {"SENHA_PEDIDO", std::to_string(caso.senha)},
+                                {"HORA_PEDIDO", cabecalho.at("HORA_PEDIDO")},
+                                {"DATA_PEDIDO", cabecalho.at("DATA_PEDIDO")}};
         EXPECT_EQ(cabecalho, esperado);
 
-        const auto linhas = Consultar(*conexao, "SELECT * FROM PEDIDO_PRODUTO WHERE CODIGO_PEDIDO = " +
-                                                    std::to_string(caso.codigo) + " ORDER BY PEDIDO_ITEM");
+        const auto linhas =
+            Consultar(*conexao, "SELECT * FROM PEDIDO_PRODUTO WHERE CODIGO_PEDIDO = " + std::to_string(caso.codigo) +
+                                    " ORDER BY PEDIDO_ITEM");
         ASSERT_EQ(linhas.size(), 2u);
         const Linha segunda = linhas[1];
-        EXPECT_EQ(segunda, (Linha{{"CODIGO_EMPRESA", "1"}, {"CODIGO_PEDIDO", std::to_string(caso.codigo)},
-                                  {"PEDIDO_ITEM", "2"}, {"CODIGO_PRODUTO", "21"}, {"REFERENCIA_PRODUTO", "XBURGUER"},
-                                  {"NOME_PRODUTO", "X-Burguer"}, {"UNIDADE_PRODUTO", "UN"}, {"QTDADE_PRODUTO", "1"},
-                                  {"VALOR_UNITARIO", "28,5"}, {"VALOR_TOTAL", "28,5"}, {"DESCRATEIO_PRODUTO", "0"},
-                                  {"LIQUIDO_PRODUTO", "0"}, {"CODIGO_VENDEDOR", "1"}, {"CODIGO_IMPRESSORA", "0"},
-                                  {"CODIGO_MESA", caso.mesa}, {"HORA_PEDIDOPRODUTO", segunda.at("HORA_PEDIDOPRODUTO")},
-                                  {"IMPRIME_PEDIDOPRODUTO", "S"}, {"OBS_PEDIDOPRODUTO", "sem cebola"}}));
+        EXPECT_EQ(segunda, (Linha{{"CODIGO_EMPRESA", "1"},
+                                  {"CODIGO_PEDIDO", std::to_string(caso.codigo)},
+                                  {"PEDIDO_ITEM", "2"},
+                                  {"CODIGO_PRODUTO", "21"},
+                                  {"REFERENCIA_PRODUTO", "XBURGUER"},
+                                  {"NOME_PRODUTO", "X-Burguer"},
+                                  {"UNIDADE_PRODUTO", "UN"},
+                                  {"QTDADE_PRODUTO", "1"},
+                                  {"VALOR_UNITARIO", "28,5"},
+                                  {"VALOR_TOTAL", "28,5"},
+                                  {"DESCRATEIO_PRODUTO", "0"},
+                                  {"LIQUIDO_PRODUTO", "0"},
+                                  {"CODIGO_VENDEDOR", "1"},
+                                  {"CODIGO_IMPRESSORA", "0"},
+                                  {"CODIGO_MESA", caso.mesa},
+                                  {"HORA_PEDIDOPRODUTO", segunda.at("HORA_PEDIDOPRODUTO")},
+                                  {"IMPRIME_PEDIDOPRODUTO", "S"},
+                                  {"OBS_PEDIDOPRODUTO", "sem cebola"}}));
         EXPECT_EQ(linhas[0].at("CODIGO_PRODUTO"), "2");
         EXPECT_EQ(linhas[0].at("VALOR_TOTAL"), "12");
         EXPECT_EQ(linhas[0].at("IMPRIME_PEDIDOPRODUTO"), "");
-        EXPECT_EQ(Extras(caso.codigo),
-                  (std::vector<Linha>{
-                      {{"PEDIDO_ITEM", "2"}, {"CODIGO_DETALHE", "1"}, {"CODIGO_PRODUTO", "21"}, {"VALOR_PRODUTODET", "4"}},
-                      {{"PEDIDO_ITEM", "2"}, {"CODIGO_DETALHE", "2"}, {"CODIGO_PRODUTO", "21"}, {"VALOR_PRODUTODET", "2"}}}));
+        EXPECT_EQ(
+            Extras(caso.codigo),
+            (std::vector<Linha>{
+                {{"PEDIDO_ITEM", "2"}, {"CODIGO_DETALHE", "1"}, {"CODIGO_PRODUTO", "21"}, {"VALOR_PRODUTODET", "4"}},
+                {{"PEDIDO_ITEM", "2"}, {"CODIGO_DETALHE", "2"}, {"CODIGO_PRODUTO", "21"}, {"VALOR_PRODUTODET", "2"}}}));
         EXPECT_EQ(Mesa(caso.mesa), (Linha{{"CODIGO_EMPRESA", "1"},
                                           {"CODIGO_PEDIDO", std::to_string(caso.codigo)},
                                           {"SITUACAO_MESA", caso.situacao}}));
@@ -166,15 +198,33 @@ TEST_F(GravarPedidoTest, AnOrderWrittenAgainKeepsItsCodeAndRewritesItsLines) {
     EXPECT_EQ(cabecalho.at("SENHA_PEDIDO"), "7");
     EXPECT_EQ(cabecalho.at("CODIGO_CLIENTE"), "2");
     EXPECT_EQ(cabecalho.at("NUMPESSOAS_PEDIDO"), "3");
-    EXPECT_EQ(Linhas(50), (std::vector<Linha>{
-                              {{"PEDIDO_ITEM", "1"}, {"CODIGO_PRODUTO", "17"}, {"QTDADE_PRODUTO", "1"}, {"VALOR_TOTAL", "45,9"}, {"IMPRIME_PEDIDOPRODUTO", "N"}},
-                              {{"PEDIDO_ITEM", "2"}, {"CODIGO_PRODUTO", "21"}, {"QTDADE_PRODUTO", "2"}, {"VALOR_TOTAL", "53"}, {"IMPRIME_PEDIDOPRODUTO", "S"}},
-                              {{"PEDIDO_ITEM", "3"}, {"CODIGO_PRODUTO", "3"}, {"QTDADE_PRODUTO", "2"}, {"VALOR_TOTAL", "8"}, {"IMPRIME_PEDIDOPRODUTO", ""}},
-                              {{"PEDIDO_ITEM", "4"}, {"CODIGO_PRODUTO", "3"}, {"QTDADE_PRODUTO", "2"}, {"VALOR_TOTAL", "8"}, {"IMPRIME_PEDIDOPRODUTO", ""}}}));
+    EXPECT_EQ(Linhas(50), (std::vector<Linha>{{{"PEDIDO_ITEM", "1"},
+                                               {"CODIGO_PRODUTO", "17"},
+                                               {"QTDADE_PRODUTO", "1"},
+                                               {"VALOR_TOTAL", "45,9"},
+                                               {"IMPRIME_PEDIDOPRODUTO", "N"}},
+                                              {{"PEDIDO_ITEM", "2"},
+                                               {"CODIGO_PRODUTO", "21"},
+                                               {"QTDADE_PRODUTO", "2"},
+                                               {"VALOR_TOTAL", "53"},
+                                               {"IMPRIME_PEDIDOPRODUTO", "S"}},
+                                              {{"PEDIDO_ITEM", "3"},
+                                               {"CODIGO_PRODUTO", "3"},
+                                               {"QTDADE_PRODUTO", "2"},
+                                               {"VALOR_TOTAL", "8"},
+                                               {"IMPRIME_PEDIDOPRODUTO", ""}},
+                                              {{"PEDIDO_ITEM", "4"},
+                                               {"CODIGO_PRODUTO", "3"},
+                                               {"QTDADE_PRODUTO", "2"},
+                                               {"VALOR_TOTAL", "8"},
+                                               {"IMPRIME_PEDIDOPRODUTO", ""}}}));
     // Every line now carries the seller of the session that wrote it.
     EXPECT_EQ(Consultar(*conexao, "SELECT DISTINCT CODIGO_VENDEDOR FROM PEDIDO_PRODUTO"),
               (std::vector<Linha>{{{"CODIGO_VENDEDOR", "1"}}}));
-    EXPECT_EQ(Extras(50), (std::vector<Linha>{{{"PEDIDO_ITEM", "2"}, {"CODIGO_DETALHE", "1"}, {"CODIGO_PRODUTO", "21"}, {"VALOR_PRODUTODET", "4"}}}));
+    EXPECT_EQ(
+        Extras(50),
+        (std::vector<Linha>{
+            {{"PEDIDO_ITEM", "2"}, {"CODIGO_DETALHE", "1"}, {"CODIGO_PRODUTO", "21"}, {"VALOR_PRODUTODET", "4"}}}));
     EXPECT_EQ(Mesa("005").at("SITUACAO_MESA"), "X");
 }
 
@@ -207,14 +257,27 @@ TEST_F(GravarPedidoTest, ACancelledLineTakesItsExtrasAlongAndTheOthersKeepTheirs
     Sessao().Cancelar(2);  // the X-Burguer with its stored extra
     Sessao().motor->GravarPedido("A");
 
-    EXPECT_EQ(Linhas(50), (std::vector<Linha>{
-                              {{"PEDIDO_ITEM", "1"}, {"CODIGO_PRODUTO", "17"}, {"QTDADE_PRODUTO", "1"}, {"VALOR_TOTAL", "45,9"}, {"IMPRIME_PEDIDOPRODUTO", "N"}},
-                              {{"PEDIDO_ITEM", "2"}, {"CODIGO_PRODUTO", "31"}, {"QTDADE_PRODUTO", "1"}, {"VALOR_TOTAL", "28"}, {"IMPRIME_PEDIDOPRODUTO", "S"}},
-                              {{"PEDIDO_ITEM", "3"}, {"CODIGO_PRODUTO", "22"}, {"QTDADE_PRODUTO", "1"}, {"VALOR_TOTAL", "28,5"}, {"IMPRIME_PEDIDOPRODUTO", "S"}}}));
-    EXPECT_EQ(Extras(50), (std::vector<Linha>{
-                              {{"PEDIDO_ITEM", "2"}, {"CODIGO_DETALHE", "1"}, {"CODIGO_PRODUTO", "31"}, {"VALOR_PRODUTODET", "2"}},
-                              {{"PEDIDO_ITEM", "2"}, {"CODIGO_DETALHE", "3"}, {"CODIGO_PRODUTO", "31"}, {"VALOR_PRODUTODET", "2,5"}},
-                              {{"PEDIDO_ITEM", "3"}, {"CODIGO_DETALHE", "1"}, {"CODIGO_PRODUTO", "22"}, {"VALOR_PRODUTODET", "4"}}}));
+    EXPECT_EQ(Linhas(50), (std::vector<Linha>{{{"PEDIDO_ITEM", "1"},
+                                               {"CODIGO_PRODUTO", "17"},
+                                               {"QTDADE_PRODUTO", "1"},
+                                               {"VALOR_TOTAL", "45,9"},
+                                               {"IMPRIME_PEDIDOPRODUTO", "N"}},
+                                              {{"PEDIDO_ITEM", "2"},
+                                               {"CODIGO_PRODUTO", "31"},
+                                               {"QTDADE_PRODUTO", "1"},
+                                               {"VALOR_TOTAL", "28"},
+                                               {"IMPRIME_PEDIDOPRODUTO", "S"}},
+                                              {{"PEDIDO_ITEM", "3"},
+                                               {"CODIGO_PRODUTO", "22"},
+                                               {"QTDADE_PRODUTO", "1"},
+                                               {"VALOR_TOTAL", "28,5"},
+                                               {"IMPRIME_PEDIDOPRODUTO", "S"}}}));
+    EXPECT_EQ(
+        Extras(50),
+        (std::vector<Linha>{
+            {{"PEDIDO_ITEM", "2"}, {"CODIGO_DETALHE", "1"}, {"CODIGO_PRODUTO", "31"}, {"VALOR_PRODUTODET", "2"}},
+            {{"PEDIDO_ITEM", "2"}, {"CODIGO_DETALHE", "3"}, {"CODIGO_PRODUTO", "31"}, {"VALOR_PRODUTODET", "2,5"}},
+            {{"PEDIDO_ITEM", "3"}, {"CODIGO_DETALHE", "1"}, {"CODIGO_PRODUTO", "22"}, {"VALOR_PRODUTODET", "4"}}}));
 }
 
 TEST_F(GravarPedidoTest, AfterACancellationWhoseWriteFailedEveryExtraStaysWithItsLine) {
@@ -234,10 +297,12 @@ TEST_F(GravarPedidoTest, AfterACancellationWhoseWriteFailedEveryExtraStaysWithIt
     Sessao().motor->GravarPedido("A");
 
     EXPECT_EQ(Linhas(50).size(), 3u);
-    EXPECT_EQ(Extras(50), (std::vector<Linha>{
-                              {{"PEDIDO_ITEM", "1"}, {"CODIGO_DETALHE", "1"}, {"CODIGO_PRODUTO", "21"}, {"VALOR_PRODUTODET", "4"}},
-                              {{"PEDIDO_ITEM", "2"}, {"CODIGO_DETALHE", "2"}, {"CODIGO_PRODUTO", "22"}, {"VALOR_PRODUTODET", "2"}},
-                              {{"PEDIDO_ITEM", "3"}, {"CODIGO_DETALHE", "1"}, {"CODIGO_PRODUTO", "31"}, {"VALOR_PRODUTODET", "2"}}}));
+    EXPECT_EQ(
+        Extras(50),
+        (std::vector<Linha>{
+            {{"PEDIDO_ITEM", "1"}, {"CODIGO_DETALHE", "1"}, {"CODIGO_PRODUTO", "21"}, {"VALOR_PRODUTODET", "4"}},
+            {{"PEDIDO_ITEM", "2"}, {"CODIGO_DETALHE", "2"}, {"CODIGO_PRODUTO", "22"}, {"VALOR_PRODUTODET", "2"}},
+            {{"PEDIDO_ITEM", "3"}, {"CODIGO_DETALHE", "1"}, {"CODIGO_PRODUTO", "31"}, {"VALOR_PRODUTODET", "2"}}}));
 }
 
 TEST_F(GravarPedidoTest, ExtrasOfASentOrderNeverAttachToTheNextOne) {
@@ -273,11 +338,11 @@ TEST_F(GravarPedidoTest, AWriteForNoTableOrAnUnknownTableIsRefusedBeforeAnything
 // A stage of the write that the database refuses, by a rule the test adds.
 struct Falha {
     const char* nome;
-    const char* regra;         // DDL that makes the stage fail
-    const char* remover;       // DDL that takes the rule away
-    bool pedidoExistente;      // the table's order is stored (and loaded)
+    const char* regra;     // DDL that makes the stage fail
+    const char* remover;   // DDL that takes the rule away
+    bool pedidoExistente;  // the table's order is stored (and loaded)
     const char* situacao;
-    const char* mensagem;      // shown before the silent abort; null: the error leaves the write
+    const char* mensagem;  // shown before the silent abort; null: the error leaves the write
 };
 
 class FalhaDeGravacaoTest : public GravarPedidoTest, public ::testing::WithParamInterface<Falha> {};
@@ -328,23 +393,23 @@ TEST_P(FalhaDeGravacaoTest, LeavesTheDatabaseAndTheWorkingOrderAsTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Etapas, FalhaDeGravacaoTest,
-    ::testing::Values(
-        Falha{"CabecalhoNovo", "ALTER TABLE PEDIDO ADD CONSTRAINT CK_TESTE CHECK (VALOR_PEDIDO < 50)",
-              "ALTER TABLE PEDIDO DROP CONSTRAINT CK_TESTE", false, "A", "Erro: Operation aborted"},
-        Falha{"CabecalhoExistente", "ALTER TABLE PEDIDO ADD CONSTRAINT CK_TESTE CHECK (VALOR_PEDIDO < 50)",
-              "ALTER TABLE PEDIDO DROP CONSTRAINT CK_TESTE", true, "A", nullptr},
-        Falha{"LinhasGravadas",
-              "CREATE TRIGGER TR_TESTE FOR PEDIDO_PRODUTO BEFORE DELETE AS DECLARE X INTEGER; BEGIN X = OLD.PEDIDO_ITEM / 0; END",
-              "DROP TRIGGER TR_TESTE", true, "A", nullptr},
-        Falha{"Linha", "ALTER TABLE PEDIDO_PRODUTO ADD CONSTRAINT CK_TESTE CHECK (QTDADE_PRODUTO < 2)",
-              "ALTER TABLE PEDIDO_PRODUTO DROP CONSTRAINT CK_TESTE", true, "A", "Erro: Operation aborted"},
-        Falha{"Mesa", "ALTER TABLE MESA ADD CONSTRAINT CK_TESTE CHECK (SITUACAO_MESA <> 'X')",
-              "ALTER TABLE MESA DROP CONSTRAINT CK_TESTE", true, "X", "Erro: Operation aborted"},
-        Falha{"Senha", "ALTER TABLE SENHAPDV ADD CONSTRAINT CK_TESTE CHECK (NUMERO_SENHAPDV < 2)",
-              "ALTER TABLE SENHAPDV DROP CONSTRAINT CK_TESTE", false, "A", "Erro: Operation aborted"}),
-    [](const ::testing::TestParamInfo<Falha>& info) {
-        return std::string(info.param.nome);
-    });
+    ::testing::Values(Falha{"CabecalhoNovo", "ALTER TABLE PEDIDO ADD CONSTRAINT CK_TESTE CHECK (VALOR_PEDIDO < 50)",
+                            "ALTER TABLE PEDIDO DROP CONSTRAINT CK_TESTE", false, "A", "Erro: Operation aborted"},
+                      Falha{"CabecalhoExistente",
+                            "ALTER TABLE PEDIDO ADD CONSTRAINT CK_TESTE CHECK (VALOR_PEDIDO < 50)",
+                            "ALTER TABLE PEDIDO DROP CONSTRAINT CK_TESTE", true, "A", nullptr},
+                      Falha{"LinhasGravadas",
+                            "CREATE TRIGGER TR_TESTE FOR PEDIDO_PRODUTO BEFORE DELETE AS DECLARE X INTEGER; BEGIN X = "
+                            "OLD.PEDIDO_ITEM / 0; END",
+                            "DROP TRIGGER TR_TESTE", true, "A", nullptr},
+                      Falha{"Linha", "ALTER TABLE PEDIDO_PRODUTO ADD CONSTRAINT CK_TESTE CHECK (QTDADE_PRODUTO < 2)",
+                            "ALTER TABLE PEDIDO_PRODUTO DROP CONSTRAINT CK_TESTE", true, "A",
+                            "Erro: Operation aborted"},
+                      Falha{"Mesa", "ALTER TABLE MESA ADD CONSTRAINT CK_TESTE CHECK (SITUACAO_MESA <> 'X')",
+                            "ALTER TABLE MESA DROP CONSTRAINT CK_TESTE", true, "X", "Erro: Operation aborted"},
+                      Falha{"Senha", "ALTER TABLE SENHAPDV ADD CONSTRAINT CK_TESTE CHECK (NUMERO_SENHAPDV < 2)",
+                            "ALTER TABLE SENHAPDV DROP CONSTRAINT CK_TESTE", false, "A", "Erro: Operation aborted"}),
+    [](const ::testing::TestParamInfo<Falha>& info) { return std::string(info.param.nome); });
 
 TEST_F(GravarPedidoTest, TheEngineSendButtonSendsAndReturnsToTheTableSelection) {
     web::Label titulo(&Sessao().form, "UnimLabelMesa");

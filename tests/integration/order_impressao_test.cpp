@@ -38,7 +38,8 @@ protected:
     // Order `codigo` of this test's table, stored as the back office holds it.
     void Pedido(int codigo, int senha, const std::vector<LinhaGravada>& linhas, int cliente = 1) {
         conexao->Execute(
-            "INSERT INTO PEDIDO (CODIGO_EMPRESA, CODIGO_PEDIDO, CODIGO_CAIXA, CODIGO_MESA, CODIGO_CLIENTE, NOME_CLIENTE,"
+            "INSERT INTO PEDIDO (CODIGO_EMPRESA, CODIGO_PEDIDO, CODIGO_CAIXA, CODIGO_MESA, CODIGO_CLIENTE, "
+            "NOME_CLIENTE,"
             " CODIGO_VENDEDOR, NOME_VENDEDOR, SENHA_PEDIDO, DATA_PEDIDO, VALOR_BRUTO, VALOR_PEDIDO, STATUS_PEDIDO)"
             " VALUES (1, ?, 1, ?, ?, 'CONSUMIDOR FINAL', 1, 'Ana Paula Souza', ?, CURRENT_TIMESTAMP, 80, 90, 'P')",
             {std::int64_t{codigo}, mesa, std::int64_t{cliente}, std::int64_t{senha}});
@@ -46,7 +47,8 @@ protected:
                          {std::int64_t{codigo}, mesa});
         for (const LinhaGravada& l : linhas) {
             conexao->Execute(
-                "INSERT INTO PEDIDO_PRODUTO (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_PRODUTO, REFERENCIA_PRODUTO,"
+                "INSERT INTO PEDIDO_PRODUTO (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_PRODUTO, "
+                "REFERENCIA_PRODUTO,"
                 " NOME_PRODUTO, UNIDADE_PRODUTO, QTDADE_PRODUTO, VALOR_UNITARIO, VALOR_TOTAL, CODIGO_VENDEDOR,"
                 " CODIGO_IMPRESSORA, IMPRIME_PEDIDOPRODUTO, OBS_PEDIDOPRODUTO, CODIGO_MESA)"
                 " VALUES (1, ?, ?, ?, 'REF', ?, 'UN', 2, 12.5, 25, 1, ?, ?, ?, ?)",
@@ -54,15 +56,17 @@ protected:
                  std::int64_t{l.impressoraDaLinha}, l.imprime ? db::Value(std::string(l.imprime)) : db::Value(),
                  std::string(l.obs), mesa});
             for (int extra : l.extras) {
-                conexao->Execute("INSERT INTO PEDIDO_PRODUTODET VALUES (1, ?, ?, ?, ?, 0)",
-                                 {std::int64_t{codigo}, std::int64_t{l.item}, std::int64_t{extra}, std::int64_t{l.produto}});
+                conexao->Execute(
+                    "INSERT INTO PEDIDO_PRODUTODET VALUES (1, ?, ?, ?, ?, 0)",
+                    {std::int64_t{codigo}, std::int64_t{l.item}, std::int64_t{extra}, std::int64_t{l.produto}});
             }
         }
     }
 
     std::vector<Linha> Marcas(int codigo) {
-        return Consultar(*conexao, "SELECT PEDIDO_ITEM, IMPRIME_PEDIDOPRODUTO FROM PEDIDO_PRODUTO WHERE CODIGO_PEDIDO = " +
-                                       std::to_string(codigo) + " ORDER BY PEDIDO_ITEM");
+        return Consultar(*conexao,
+                         "SELECT PEDIDO_ITEM, IMPRIME_PEDIDOPRODUTO FROM PEDIDO_PRODUTO WHERE CODIGO_PEDIDO = " +
+                             std::to_string(codigo) + " ORDER BY PEDIDO_ITEM");
     }
 
     // Waits for `quantos` documents of this table on `fila`.
@@ -100,7 +104,8 @@ TEST_F(ImpressaoTest, OneTicketPerPrinterWithItsOwnPendingLines) {
         EXPECT_EQ(Ocorrencias(cozinha, texto), 1) << texto;
     }
     EXPECT_TRUE(test::LinhaSozinha(cozinha, "7"));
-    for (const char* texto : {"Feijoada", "Suco", "Coca-Cola", "Guarana"}) EXPECT_EQ(Ocorrencias(cozinha, texto), 0) << texto;
+    for (const char* texto : {"Feijoada", "Suco", "Coca-Cola", "Guarana"})
+        EXPECT_EQ(Ocorrencias(cozinha, texto), 0) << texto;
     EXPECT_EQ(Ocorrencias(bar, "Suco de Laranja - QTD: 2"), 1);
     EXPECT_EQ(Ocorrencias(bar, "X-Burguer"), 0);
     EXPECT_EQ(Marcas(10), (std::vector<Linha>{{{"PEDIDO_ITEM", "1"}, {"IMPRIME_PEDIDOPRODUTO", "N"}},
@@ -150,10 +155,12 @@ TEST_F(ImpressaoTest, APrinterNameThatIsBlankOrUnknownPrintsWhereTheLastTicketWe
 
     conexao->Execute("UPDATE IMPRESSORA SET CAMINHO_IMPRESSORA = '   ' WHERE CODIGO_IMPRESSORA = 1");
     conexao->Execute("UPDATE IMPRESSORA SET CAMINHO_IMPRESSORA = 'NO_SUCH_PRINTER' WHERE CODIGO_IMPRESSORA = 2");
-    conexao->Execute("INSERT INTO PEDIDO_PRODUTO (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_PRODUTO, NOME_PRODUTO,"
-                     " QTDADE_PRODUTO, IMPRIME_PEDIDOPRODUTO) VALUES (1, 12, 2, 22, 'X-Salada', 1, 'S')");
-    conexao->Execute("INSERT INTO PEDIDO_PRODUTO (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_PRODUTO, NOME_PRODUTO,"
-                     " QTDADE_PRODUTO, IMPRIME_PEDIDOPRODUTO) VALUES (1, 12, 3, 5, 'Suco de Laranja', 1, 'S')");
+    conexao->Execute(
+        "INSERT INTO PEDIDO_PRODUTO (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_PRODUTO, NOME_PRODUTO,"
+        " QTDADE_PRODUTO, IMPRIME_PEDIDOPRODUTO) VALUES (1, 12, 2, 22, 'X-Salada', 1, 'S')");
+    conexao->Execute(
+        "INSERT INTO PEDIDO_PRODUTO (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_PRODUTO, NOME_PRODUTO,"
+        " QTDADE_PRODUTO, IMPRIME_PEDIDOPRODUTO) VALUES (1, 12, 3, 5, 'Suco de Laranja', 1, 'S')");
     sessao.motor->ImprimePedidoNaProducao("12");
 
     const auto bar = Documentos("BAR", 3);
@@ -196,8 +203,9 @@ TEST_F(ImpressaoTest, SendingPrintsOnlyTheNewLinesAndClosingTheBillPrintsNoTicke
     ASSERT_EQ(conta.size(), 1u);
     EXPECT_EQ(Ocorrencias(conta, "X-Tudo"), 1);
     EXPECT_EQ(impressos.Depois("COZINHA").size(), 2u);
-    EXPECT_EQ(Consultar(*conexao, "SELECT IMPRIME_PEDIDOPRODUTO FROM PEDIDO_PRODUTO WHERE PEDIDO_ITEM = 3").at(0).at(
-                  "IMPRIME_PEDIDOPRODUTO"),
+    EXPECT_EQ(Consultar(*conexao, "SELECT IMPRIME_PEDIDOPRODUTO FROM PEDIDO_PRODUTO WHERE PEDIDO_ITEM = 3")
+                  .at(0)
+                  .at("IMPRIME_PEDIDOPRODUTO"),
               "S");
 }
 

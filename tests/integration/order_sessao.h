@@ -24,8 +24,8 @@
 #include "session/funcoes.h"
 #include "session/main_module.h"
 #include "support/print_capture.h"
-#include "support/test_database.h"
 #include "support/regional.h"
+#include "support/test_database.h"
 
 namespace quindel::test {
 
@@ -50,10 +50,11 @@ inline std::vector<Linha> Consultar(db::Connection& conexao, const std::string& 
 // Everything the order write touches, to compare before and after.
 inline std::vector<Linha> Retrato(db::Connection& conexao) {
     std::vector<Linha> tudo;
-    for (const char* sql : {"SELECT * FROM PEDIDO ORDER BY CODIGO_EMPRESA, CODIGO_PEDIDO",
-                            "SELECT * FROM PEDIDO_PRODUTO ORDER BY CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM",
-                            "SELECT * FROM PEDIDO_PRODUTODET ORDER BY CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_DETALHE",
-                            "SELECT * FROM MESA ORDER BY IDMESA", "SELECT * FROM SENHAPDV ORDER BY DATA_SENHAPDV"}) {
+    for (const char* sql :
+         {"SELECT * FROM PEDIDO ORDER BY CODIGO_EMPRESA, CODIGO_PEDIDO",
+          "SELECT * FROM PEDIDO_PRODUTO ORDER BY CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM",
+          "SELECT * FROM PEDIDO_PRODUTODET ORDER BY CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_DETALHE",
+          "SELECT * FROM MESA ORDER BY IDMESA", "SELECT * FROM SENHAPDV ORDER BY DATA_SENHAPDV"}) {
         for (Linha& linha : Consultar(conexao, sql)) tudo.push_back(std::move(linha));
     }
     return tudo;
@@ -72,9 +73,10 @@ inline std::string NovaMesa(db::Connection& conexao) {
     static std::atomic<int> contador{0};
     const int k = ++contador;
     const std::string codigo = "Q" + std::to_string(::getpid() % 1000000) + "-" + std::to_string(k);
-    conexao.Execute("INSERT INTO MESA (IDMESA, CODIGO_MESA, NOME_MESA, CODIGO_EMPRESA, CODIGO_PEDIDO, SITUACAO_MESA)"
-                    " VALUES (?, ?, ?, 1, NULL, 'L')",
-                    {std::int64_t{1000 + k}, codigo, "Mesa " + codigo});
+    conexao.Execute(
+        "INSERT INTO MESA (IDMESA, CODIGO_MESA, NOME_MESA, CODIGO_EMPRESA, CODIGO_PEDIDO, SITUACAO_MESA)"
+        " VALUES (?, ?, ?, 1, NULL, 'L')",
+        {std::int64_t{1000 + k}, codigo, "Mesa " + codigo});
     return codigo;
 }
 
@@ -206,7 +208,8 @@ public:
                                    " AND CODIGO_DETALHE = " + std::to_string(codigo));
             detalhe.Open();
             Extra extra{codigo, detalhe.FieldByName("DESCRICAO_DETALHE").AsString(),
-                        detalhe.FieldByName("TIPO_DETALHE").AsString(), detalhe.FieldByName("VALOR_DETALHE").AsCurrency()};
+                        detalhe.FieldByName("TIPO_DETALHE").AsString(),
+                        detalhe.FieldByName("VALOR_DETALHE").AsCurrency()};
             if (regra != "M" || extra.tipo == "A") {
                 preco += extra.valor;
             } else if (preco < extra.valor) {
@@ -220,14 +223,16 @@ public:
         grid.Append();
         grid.FieldByName("Item").SetAsInteger(item);
         grid.FieldByName("Codigo_Produto").SetAsInteger(produto);
-        grid.FieldByName("Codigo_TipoTributacao").SetAsInteger(consulta.FieldByName("CODIGO_TIPOTRIBUTACAO").AsInteger());
+        grid.FieldByName("Codigo_TipoTributacao")
+            .SetAsInteger(consulta.FieldByName("CODIGO_TIPOTRIBUTACAO").AsInteger());
         grid.FieldByName("PERCTRIBUT_PRODUTO").SetAsFloat(consulta.FieldByName("PERCTRIBUT_PRODUTO").AsFloat());
         grid.FieldByName("Referencia_Produto").SetAsString(consulta.FieldByName("REFERENCIA_PRODUTO").AsString());
         grid.FieldByName("Nome_Produto").SetAsString(consulta.FieldByName("NOME_PRODUTO").AsString());
         grid.FieldByName("Unidade_Produto").SetAsString(consulta.FieldByName("UNIDADE_PRODUTO").AsString());
         grid.FieldByName("Qtdade_Produto").SetAsFloat(quantidade);
         grid.FieldByName("Valor_Unitario").SetAsCurrency(preco);
-        grid.FieldByName("ValorTotal_Item").SetAsCurrency(Currency::fromLongDouble(Arredonda(preco.times(quantidade), 2, "A")));
+        grid.FieldByName("ValorTotal_Item")
+            .SetAsCurrency(Currency::fromLongDouble(Arredonda(preco.times(quantidade), 2, "A")));
         const auto impressora = consulta.FieldByName("CODIGO_IMPRESSORA").AsInteger();
         grid.FieldByName("CODIGO_IMPRESSORA").SetAsInteger(impressora > 0 ? impressora : 0);
         grid.FieldByName("HORA_PEDIDOPRODUTO").SetAsString(rtl::TimeToStr(rtl::Now()));

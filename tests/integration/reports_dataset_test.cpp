@@ -15,8 +15,8 @@
 #include "reports/pedido_produto_report.h"
 #include "reports/senha_pdv.h"
 #include "support/print_capture.h"
-#include "support/test_database.h"
 #include "support/regional.h"
+#include "support/test_database.h"
 
 namespace quindel::reports {
 namespace {

@@ -42,7 +42,9 @@ public:
         fs::current_path(previous_);
         fs::remove_all(path_);
     }
-    void Ini(const std::string& content) const { std::ofstream(path_ / "ConexaoFirebird.ini", std::ios::binary) << content; }
+    void Ini(const std::string& content) const {
+        std::ofstream(path_ / "ConexaoFirebird.ini", std::ios::binary) << content;
+    }
     void Picture() const {
         fs::copy_file(QUINDEL_SOURCE_DIR "/demo/fundo_quindelmobile.jpg", path_ / "fundo_quindelmobile.jpg",
                       fs::copy_options::overwrite_existing);
@@ -62,10 +64,9 @@ protected:
     }
 
     std::vector<web::Frame*> Screens() const {
-        return {form.FrameLogin.get(),          form.FrameSelecionaMesa.get(), form.FrameOpcoesMesa.get(),
-                form.FrameListaCategorias.get(), form.FrameGravaPedido.get(),   form.FrameConsultaConsumo.get(),
-                form.FrameLancarProduto.get(),   form.FrameListaProdutos.get(), form.FrameMapaMesas.get(),
-                form.FrameCodigoProduto.get(),   form.FrameCancelaItem.get()};
+        std::vector<web::Frame*> screens;
+        for (const Tela tela : kTelas) screens.push_back(form.TelaDe(tela));
+        return screens;
     }
     std::vector<std::string> VisibleScreens() const {
         std::vector<std::string> names;
@@ -124,11 +125,12 @@ TEST_F(SessionStartTest, MenuIconOpensAndClosesTheSideMenu) {
     form.UnimImageMenu.Click();
     EXPECT_FALSE(form.UnimMenu1.Visible());
     std::vector<std::string> captions;
-    for (const auto& item : form.UnimMenu1.Items()) captions.push_back(std::to_string(item->MenuId()) + " " + item->Caption());
-    EXPECT_EQ(captions, (std::vector<std::string>{"0 Menu de Opções", "1 Cardápio", "2 Lançar por Código",
-                                                  "3 Favoritos", "4 Enviar Pedido", "5 Consultar Consumo",
-                                                  "6 Fechar Conta", "7 Outra Mesa", "8 Cancelar Item",
-                                                  "9 Fechar Menu"}));
+    for (const auto& item : form.UnimMenu1.Items())
+        captions.push_back(std::to_string(item->MenuId()) + " " + item->Caption());
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{"0 Menu de Opções", "1 Cardápio", "2 Lançar por Código", "3 Favoritos",
+                                        "4 Enviar Pedido", "5 Consultar Consumo", "6 Fechar Conta", "7 Outra Mesa",
+                                        "8 Cancelar Item", "9 Fechar Menu"}));
 }
 
 TEST_F(SessionStartTest, MissingIniEndsStartUpBeforeAnyScreen) {
@@ -147,7 +149,8 @@ TEST_F(SessionStartTest, FirstLineGoesToTheConnectionWithItsBlanks) {
 }
 
 TEST_F(SessionStartTest, FailedConnectionShowsItsMessageAndEndsOnlyThisSession) {
-    for (const std::string& ini : {std::string("127.0.0.1:/var/tmp/quindel-tests/no-such-database.fdb"), std::string()}) {
+    for (const std::string& ini :
+         {std::string("127.0.0.1:/var/tmp/quindel-tests/no-such-database.fdb"), std::string()}) {
         messages.Clear();
         folder.Ini(ini);
         EXPECT_THROW(form.UnimFormShow(form), web::SessionEnded);

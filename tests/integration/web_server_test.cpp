@@ -46,7 +46,12 @@ class TestForm : public Form {
 public:
     explicit TestForm(Probe& probe) : Form("TestForm"), probe_(probe) {
         ++probe_.liveForms;
-        Tap.OnClick = [this](Control&) { Enter([this] { Counter.SetCaption(std::to_string(++count_)); ++probe_.taps; }); };
+        Tap.OnClick = [this](Control&) {
+            Enter([this] {
+                Counter.SetCaption(std::to_string(++count_));
+                ++probe_.taps;
+            });
+        };
         Msg.OnClick = [this](Control&) {
             Enter([this] { Counter.SetCaption("before"); });
             ShowMessage("Hello " + Input.Text());
@@ -381,9 +386,10 @@ TEST_F(WebServerTest, MalformedOrOversizedRequestsAreRefusedWithoutTouchingTheSe
 
     const std::string page = R"("page":")" + browser.pageId + R"(",)";
     for (const std::string& body :
-         {std::string("not json"), "{" + page + R"("seq":"2","type":"click"})", "{" + page + R"("seq":2,"type":"explode"})",
-          "{" + page + R"("seq":2,"type":"click"})", std::string(R"({"seq":2,"type":"init"})"),
-          "{" + page + R"("seq":0,"type":"init"})", std::string(R"([2,"click"])")}) {
+         {std::string("not json"), "{" + page + R"("seq":"2","type":"click"})",
+          "{" + page + R"("seq":2,"type":"explode"})", "{" + page + R"("seq":2,"type":"click"})",
+          std::string(R"({"seq":2,"type":"init"})"), "{" + page + R"("seq":0,"type":"init"})",
+          std::string(R"([2,"click"])")}) {
         EXPECT_EQ(browser.client.Post("/quindel/event", body).status, 400) << body;
     }
     LoopbackClient raw(server->Port());

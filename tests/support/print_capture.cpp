@@ -67,8 +67,8 @@ std::string Run(const std::string& command) {
 }
 
 std::string Unescape(std::string text) {
-    static const std::pair<const char*, const char*> entities[] = {
-        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
+    static const std::pair<const char*, const char*> entities[] = {{"&lt;", "<"},   {"&gt;", ">"},  {"&quot;", "\""},
+                                                                   {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
     for (const auto& [from, to] : entities) {
         for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1)) {
             text.replace(at, std::char_traits<char>::length(from), to);
@@ -188,8 +188,8 @@ std::string PdfFonts(const std::string& pdf) {
 
 GrayPage PdfPageToGray(const std::string& pdf, int page, int dpi) {
     TempPdf file(pdf);
-    const std::string pgm = Run("pdftoppm -gray -r " + std::to_string(dpi) + " -f " + std::to_string(page) +
-                                " -l " + std::to_string(page) + " '" + file.Path().string() + "'");
+    const std::string pgm = Run("pdftoppm -gray -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l " +
+                                std::to_string(page) + " '" + file.Path().string() + "'");
     // Binary PGM: "P5", width, height, maximum value, one whitespace, pixels.
     std::istringstream in(pgm);
     std::string magic;

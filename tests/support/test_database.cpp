@@ -82,9 +82,9 @@ std::string UniqueFileName() {
 TestDatabase::TestDatabase(const std::vector<std::string>& scripts) {
     const char* dir = std::getenv("QUINDEL_TEST_DB_DIR");
     location_ = "127.0.0.1:" + (fs::path(dir && *dir ? dir : "/var/tmp/quindel-tests") / UniqueFileName()).string();
-    const Outcome created = Run({"isql-fb", "-q", "-b"},
-                                "CREATE DATABASE " + Literal(location_) + " USER " + Literal(kUser) + " PASSWORD " +
-                                    Literal(kPassword) + " PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;\n");
+    const Outcome created = Run({"isql-fb", "-q", "-b"}, "CREATE DATABASE " + Literal(location_) + " USER " +
+                                                             Literal(kUser) + " PASSWORD " + Literal(kPassword) +
+                                                             " PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;\n");
     if (created.status != 0)
         throw std::runtime_error("cannot create test database " + location_ + ": " + created.output);
     try {
@@ -112,11 +112,21 @@ void TestDatabase::RunScript(const std::string& script) const {
 }
 
 std::vector<std::string> TestDatabase::Params() const {
-    return {"Database=" + location_, "User_Name=sysdba", std::string("Password=") + kPassword,
-            "Role=RoleName",         "MaxBlobSize=-1",   "LocaleCode=0000",
-            "IsolationLevel=ReadCommitted", "SQLDialect=3", "CommitRetain=False",
-            "WaitOnLocks=True",      "TrimChar=False",   "BlobSize=-1",
-            "ErrorResourceFile=",    "RoleName=RoleName", "ServerCharSet=",
+    return {"Database=" + location_,
+            "User_Name=sysdba",
+            std::string("Password=") + kPassword,
+            "Role=RoleName",
+            "MaxBlobSize=-1",
+            "LocaleCode=0000",
+            "IsolationLevel=ReadCommitted",
+            "SQLDialect=3",
+            "CommitRetain=False",
+            "WaitOnLocks=True",
+            "TrimChar=False",
+            "BlobSize=-1",
+            "ErrorResourceFile=",
+            "RoleName=RoleName",
+            "ServerCharSet=",
             "Trim Char=False"};
 }
 

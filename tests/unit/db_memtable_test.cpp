@@ -54,7 +54,7 @@ TEST_F(MemTableTest, TextIsCutToItsWidthInCharactersAndLosesTrailingBlanks) {
         {"  SUCO", "  SUCO"},
         {"PÃO DE QUEIJO", "PÃO DE QUE"},  // ten characters, twelve bytes
         {"ÁÉÍÓÚÇÃÕÂÊX", "ÁÉÍÓÚÇÃÕÂÊ"},
-        {"CAFÉ      X", "CAFÉ"},          // cut first, then the blanks go
+        {"CAFÉ      X", "CAFÉ"},  // cut first, then the blanks go
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -172,7 +172,8 @@ TEST_F(MemTableTest, FilterLimitsWalkCountAndPlacesUntilCleared) {
 
     auto codes = [&] {
         std::vector<std::int64_t> seen;
-        for (extras.First(); !extras.Eof(); extras.Next()) seen.push_back(extras.FieldByName("CODIGO_DETALHE").AsInteger());
+        for (extras.First(); !extras.Eof(); extras.Next())
+            seen.push_back(extras.FieldByName("CODIGO_DETALHE").AsInteger());
         return seen;
     };
     extras.SetFilter("item", 1);

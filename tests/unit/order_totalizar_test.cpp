@@ -80,9 +80,9 @@ TEST(ValorSQLTest, AmountsGoIntoSqlTextWithADecimalPointAndNoGrouping) {
         Currency valor;
         const char* texto;
     };
-    for (const Caso& caso : {Caso{Currency::fromInteger(10), "10"}, Caso{Currency::fromRaw(12345000), "1234.5"},
-                             Caso{Currency(), "0"}, Caso{Currency::fromRaw(1234567891), "123456.7891"},
-                             Caso{Currency::fromRaw(-25000), "-2.5"}}) {
+    for (const Caso& caso :
+         {Caso{Currency::fromInteger(10), "10"}, Caso{Currency::fromRaw(12345000), "1234.5"}, Caso{Currency(), "0"},
+          Caso{Currency::fromRaw(1234567891), "123456.7891"}, Caso{Currency::fromRaw(-25000), "-2.5"}}) {
         EXPECT_EQ(ValorSQL(caso.valor), caso.texto);
     }
 }

@@ -12,16 +12,13 @@ TEST(RtlCurrency, FloatingPointBecomesTheNearestTenThousandthTiesToEven) {
         long double value;
         std::int64_t raw;
     } cases[] = {
-        {3.333L, 33330},
-        {2.675, 26750},      // the double just below 2.675 still lands on it
-        {0.1 + 0.2, 3000},
-        {0.03125L, 312},     // 312.5 ten-thousandths: even neighbour below
-        {0.09375L, 938},     // 937.5: even neighbour above
-        {-0.03125L, -312},
-        {-1.23456L, -12346},
-        {0.0L, 0},
+        {3.333L, 33330},   {2.675, 26750},   // the double just below 2.675 still lands on it
+        {0.1 + 0.2, 3000}, {0.03125L, 312},  // 312.5 ten-thousandths: even neighbour below
+        {0.09375L, 938},                     // 937.5: even neighbour above
+        {-0.03125L, -312}, {-1.23456L, -12346}, {0.0L, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(Currency::fromLongDouble(c.value).raw(), c.raw) << static_cast<double>(c.value);
+    for (const auto& c : cases)
+        EXPECT_EQ(Currency::fromLongDouble(c.value).raw(), c.raw) << static_cast<double>(c.value);
 }
 
 TEST(RtlCurrency, PriceTimesQuantityRoundsEachProduct) {

@@ -68,12 +68,12 @@ TEST(RtlDateTime, PatternTokens) {
         const char* pattern;
         const char* expected;
     } cases[] = {
-        {"dd.mm.yyyy", "09.12.2025"},          // the pick-up counter's date literal form
-        {"DD/MM/YY", "09/12/25"},              // letters in either case
+        {"dd.mm.yyyy", "09.12.2025"},  // the pick-up counter's date literal form
+        {"DD/MM/YY", "09/12/25"},      // letters in either case
         {"d/m/y", "9/12/25"},
-        {"hh:mm", "14:05"},                    // m right after an hour is minutes
+        {"hh:mm", "14:05"},  // m right after an hour is minutes
         {"hh:nn:ss - dd/mm", "14:05:09 - 09/12"},
-        {"\"Dia\" d 'de' m", "Dia 9 de 12"},   // quoted text is not read as tokens
+        {"\"Dia\" d 'de' m", "Dia 9 de 12"},  // quoted text is not read as tokens
         {"hhh", "1414"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatDateTime(c.pattern, kAfternoon, s), c.expected) << c.pattern;

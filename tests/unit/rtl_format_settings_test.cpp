@@ -29,7 +29,7 @@ TEST(RtlLocaleFormats, StrftimeFormatsBecomePatterns) {
         {"%T", "hh:nn:ss"},
         {"%r", "hh:nn:ss ampm"},
         {"%I:%M:%S %p", "hh:nn:ss ampm"},
-        {"%Hh%M", "hh\"h\"nn"},   // literal letters are quoted
+        {"%Hh%M", "hh\"h\"nn"},      // literal letters are quoted
         {"%e %b %Y", std::nullopt},  // month names have no numeric pattern
         {"%a %d", std::nullopt},
         {"%", std::nullopt},
@@ -73,13 +73,17 @@ public:
             const char* old = std::getenv(name);
             saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
         }
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     ~ScopedEnvironment() {
         for (const auto& [name, value] : saved_) {
-            if (value) setenv(name.c_str(), value->c_str(), 1);
-            else unsetenv(name.c_str());
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
         }
     }
 
@@ -106,7 +110,8 @@ protected:
 
     void SetUp() override {
         environment_.Set("LOCPATH", folder_->c_str());
-        for (const char* name : {"LC_ALL", "LC_NUMERIC", "LC_TIME", "LC_MONETARY", "LANG"}) environment_.Set(name, nullptr);
+        for (const char* name : {"LC_ALL", "LC_NUMERIC", "LC_TIME", "LC_MONETARY", "LANG"})
+            environment_.Set(name, nullptr);
     }
 
     static inline std::filesystem::path* folder_ = nullptr;

@@ -50,9 +50,12 @@ std::string Formatted(const Case& c, const FormatSettings& s) {
     return std::visit(
         [&](auto v) {
             switch (c.kind) {
-                case Kind::Mask: return FormatFloat(c.pattern, v, s);
-                case Kind::General: return FloatToStr(v, s);
-                case Kind::Format: return Format(c.pattern, v, s);
+                case Kind::Mask:
+                    return FormatFloat(c.pattern, v, s);
+                case Kind::General:
+                    return FloatToStr(v, s);
+                case Kind::Format:
+                    return Format(c.pattern, v, s);
             }
             return std::string();
         },
@@ -130,7 +133,8 @@ TEST(RtlNumberFormat, CurrencyLayoutsPlaceSymbolSignAndSpace) {
     const struct {
         int negCurrFormat;
         const char* expected;
-    } negatives[] = {{0, "($1.50)"}, {3, "$1.50-"}, {8, "-1.50 $"}, {12, "$ -1.50"}, {14, "($ 1.50)"}, {15, "(1.50 $)"}};
+    } negatives[] = {{0, "($1.50)"},  {3, "$1.50-"},    {8, "-1.50 $"},
+                     {12, "$ -1.50"}, {14, "($ 1.50)"}, {15, "(1.50 $)"}};
     for (const auto& n : negatives) {
         s.negCurrFormat = n.negCurrFormat;
         EXPECT_EQ(Format("%2.2m", -1.5L, s), n.expected) << n.negCurrFormat;

@@ -10,9 +10,14 @@ TEST(RtlStrings, StrToIntTakesSignedDecimalIntegers) {
         const char* text;
         std::int32_t value;
     } valid[] = {
-        {"0", 0},           {"42", 42},        {"-42", -42},
-        {"+7", 7},          {"  15", 15},      {"007", 7},
-        {"2147483647", 2147483647},            {"-2147483648", -2147483647 - 1},
+        {"0", 0},
+        {"42", 42},
+        {"-42", -42},
+        {"+7", 7},
+        {"  15", 15},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
         {"-0", 0},
     };
     for (const auto& v : valid) {
@@ -44,8 +49,14 @@ TEST(RtlStrings, TrimRemovesCodes32AndBelowAtBothEnds) {
         {"", ""},
         {" \t ", ""},
         {"a  b", "a  b"},
-        {"\x7f" "a\x7f", "\x7f" "a\x7f"},           // DEL (127) is kept
-        {"\xc2\xa0" "a ", "\xc2\xa0" "a"},          // so is a no-break space (160)
+        {"\x7f"
+         "a\x7f",
+         "\x7f"
+         "a\x7f"},  // DEL (127) is kept
+        {"\xc2\xa0"
+         "a ",
+         "\xc2\xa0"
+         "a"},  // so is a no-break space (160)
         {" ção ", "ção"},
     };
     for (const auto& c : cases) EXPECT_EQ(Trim(c.text), c.trimmed) << c.text;

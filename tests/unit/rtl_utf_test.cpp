@@ -6,9 +6,9 @@ namespace quindel::rtl {
 namespace {
 
 TEST(RtlUtf, WellFormedTextRoundTrips) {
-    for (const std::string& text : {std::string(""), std::string("Mesa 12"), std::string("Feijão à moda"),
-                                   std::string("R$ 1.234,50 \u20AC"), std::string("\U0001F37A beer"),
-                                   std::string("nul\0inside", 10)}) {
+    for (const std::string& text :
+         {std::string(""), std::string("Mesa 12"), std::string("Feijão à moda"), std::string("R$ 1.234,50 \u20AC"),
+          std::string("\U0001F37A beer"), std::string("nul\0inside", 10)}) {
         EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(text)), text);
         EXPECT_EQ(Utf32ToUtf8(Utf8ToUtf32(text)), text);
     }
@@ -23,7 +23,7 @@ TEST(RtlUtf, IllFormedUnitsBecomeReplacementCharacters) {
     EXPECT_EQ(Utf8ToUtf32("\xFFok"), U"\uFFFDok");
     EXPECT_EQ(Utf8ToUtf32("end\xE2\x82"), U"end\uFFFD\uFFFD");
     EXPECT_EQ(Utf8ToUtf32("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD");  // an encoded surrogate
-    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");          // an overlong form
+    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");            // an overlong form
     EXPECT_EQ(Utf16ToUtf8(std::u16string{char16_t(0xD800), u'x'}), "\uFFFDx");
     EXPECT_EQ(Utf16ToUtf8(std::u16string{u'x', char16_t(0xDC00)}), "x\uFFFD");
 }

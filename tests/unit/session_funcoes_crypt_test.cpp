@@ -89,12 +89,9 @@ TEST(SessionCrypt, RestoringTextThatIsNotHexRaisesTheConversionError) {
     const struct {
         std::string scrambled, message;
     } cases[] = {
-        {"A", "'$' is not a valid integer value"},
-        {"7F", "'$' is not a valid integer value"},
-        {"7FZZ", "'$ZZ' is not a valid integer value"},
-        {"G190", "'$G1' is not a valid integer value"},
-        {"7F9 ", "'$9 ' is not a valid integer value"},
-        {"7F-1", "'$-1' is not a valid integer value"},
+        {"A", "'$' is not a valid integer value"},      {"7F", "'$' is not a valid integer value"},
+        {"7FZZ", "'$ZZ' is not a valid integer value"}, {"G190", "'$G1' is not a valid integer value"},
+        {"7F9 ", "'$9 ' is not a valid integer value"}, {"7F-1", "'$-1' is not a valid integer value"},
     };
     for (const auto& c : cases) {
         try {

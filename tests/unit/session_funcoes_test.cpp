@@ -39,17 +39,17 @@ TEST(SessionTrocaCar, ReplacesOneCharacterWithinTheTrimmedLength) {
         {"19/11/2020", "/", ".", "19.11.2020"},
         {"1,5  ", ",", ".", "1.5  "},
         {"", ",", ".", ""},
-        {"12,5", ",,", ".", "12,5"},      // not one character: unchanged
+        {"12,5", ",,", ".", "12,5"},  // not one character: unchanged
         {"12,5", "", ".", "12,5"},
-        {"a b", " ", "_", "a_b"},         // inner blanks are examined...
-        {"a b  ", " ", "_", "a_b  "},     // ...the blanks at the end are not
+        {"a b", " ", "_", "a_b"},      // inner blanks are examined...
+        {"a b  ", " ", "_", "a_b  "},  // ...the blanks at the end are not
         {"1,2,3", ",", "ab", "1ab2ab3"},
         {"1,2,3,4", ",", "ab", "1ab2ab3,4"},  // the walk still stops after N positions
         {"1,2,3", ",", "", "123"},
-        {"1,,2", ",", "", "1,2"},         // the second comma moved to a place already passed
-        {"ção,5", ",", ".", "ção.5"},     // positions count characters, not bytes
+        {"1,,2", ",", "", "1,2"},      // the second comma moved to a place already passed
+        {"ção,5", ",", ".", "ção.5"},  // positions count characters, not bytes
         {"çaç", "ç", "c", "cac"},
-        {" 1,5", ",", ".", " 1.5"},       // leading blanks: the same characters are tested and replaced
+        {" 1,5", ",", ".", " 1.5"},  // leading blanks: the same characters are tested and replaced
         {"\t1,5\t", ",", ".", "\t1.5\t"},
     };
     for (const auto& c : cases) EXPECT_EQ(TrocaCar(c.text, c.from, c.to), c.expected) << c.text;
@@ -62,10 +62,9 @@ TEST(SessionArredonda, RoundsHalfUpToCentsOrThousandths) {
         const char* mode;
         long double expected;
     } cases[] = {
-        {2.675L, 2, "A", 2.68L},    {2.6749L, 2, "A", 2.67L},  {1.005L, 2, "A", 1.01L},
-        {1.2345L, 3, "A", 1.235L},  {1.2344L, 3, "A", 1.234L}, {-1.234L, 2, "A", -1.22L},
-        {-1.236L, 2, "A", -1.23L},  {-1.235L, 2, "A", -1.23L}, {0.0L, 2, "A", 0.0L},
-        {12.3456L, 2, "t", 12.35L},  // only "T" cuts
+        {2.675L, 2, "A", 2.68L},   {2.6749L, 2, "A", 2.67L},   {1.005L, 2, "A", 1.01L},   {1.2345L, 3, "A", 1.235L},
+        {1.2344L, 3, "A", 1.234L}, {-1.234L, 2, "A", -1.22L},  {-1.236L, 2, "A", -1.23L}, {-1.235L, 2, "A", -1.23L},
+        {0.0L, 2, "A", 0.0L},      {12.3456L, 2, "t", 12.35L},  // only "T" cuts
         {12.3456L, 2, "", 12.35L},
     };
     for (const auto& c : cases) {
@@ -95,9 +94,10 @@ TEST(SessionArredonda, CutsTowardZeroThroughTheRegionalText) {
         int places;
         long double expected;
     } cases[] = {
-        {12.3456L, 2, 12.34L}, {-12.3456L, 2, -12.34L}, {12.3456L, 0, 12.3L},  {12.3456L, -5, 12.3L},
-        {12.3456L, 1, 12.3L},  {12.3456L, 4, 12.3456L}, {0.1234L, 9, 0.1234L}, {-0.005L, 2, 0.0L},
-        {214748.3647L, 4, 214748.3647L}, {0.0L, 2, 0.0L},
+        {12.3456L, 2, 12.34L}, {-12.3456L, 2, -12.34L}, {12.3456L, 0, 12.3L},
+        {12.3456L, -5, 12.3L}, {12.3456L, 1, 12.3L},    {12.3456L, 4, 12.3456L},
+        {0.1234L, 9, 0.1234L}, {-0.005L, 2, 0.0L},      {214748.3647L, 4, 214748.3647L},
+        {0.0L, 2, 0.0L},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Raw(Arredonda(Amount(c.value), c.places, "T", DecimalComma())), Raw(c.expected))
@@ -153,7 +153,8 @@ TEST(SessionExtract, TakesOneFieldOfTheLine) {
         {"-", 1, "7 – Café - Expresso", "7 – Café "},  // an en dash is not a hyphen
         {"–", 2, "7 – Café - Expresso", " Café - Expresso"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Extract(c.separator, c.field, c.text), c.expected) << c.text << " " << c.field;
+    for (const auto& c : cases)
+        EXPECT_EQ(Extract(c.separator, c.field, c.text), c.expected) << c.text << " " << c.field;
 }
 
 }  // namespace

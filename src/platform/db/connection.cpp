@@ -35,8 +35,7 @@ Connection::~Connection() {
 
 std::string Connection::ParamValue(std::string_view name) const {
     for (const std::string& line : params_)
-        if (line.find('=') != std::string::npos && SameName(NameOf(line), name))
-            return line.substr(line.find('=') + 1);
+        if (line.find('=') != std::string::npos && SameName(NameOf(line), name)) return line.substr(line.find('=') + 1);
     return {};
 }
 

@@ -223,7 +223,8 @@ bool DataSet::ApplyRow(detail::Work& work, std::size_t rowIndex, const std::stri
             markers += markers.empty() ? "?" : ", ?";
             params.push_back(values[c]);
         }
-        sql = "INSERT INTO " + table + (names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + markers + ")");
+        sql =
+            "INSERT INTO " + table + (names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + markers + ")");
     } else {
         const std::vector<Value>& before = original_[rowIndex];
         std::string assignments, conditions;

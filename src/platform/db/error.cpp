@@ -1,8 +1,8 @@
 #include "platform/db/error.h"
 
+#include <ibase.h>
 #include <algorithm>
 #include <array>
-#include <ibase.h>
 
 namespace quindel::db {
 
@@ -13,15 +13,13 @@ bool DbError::HasCode(std::intptr_t gds) const {
     return std::find(gdsCodes_.begin(), gdsCodes_.end(), gds) != gdsCodes_.end();
 }
 
-bool DbError::IsKeyViolation() const {
-    return HasCode(isc_unique_key_violation) || HasCode(isc_no_dup);
-}
+bool DbError::IsKeyViolation() const { return HasCode(isc_unique_key_violation) || HasCode(isc_no_dup); }
 
 bool DbError::IsUpdateConflict() const {
     // The server reports a conflict as a deadlock at the top and names the
     // precise cause further down the vector, so every code is looked at.
-    static constexpr std::array<std::intptr_t, 4> conflicts = {
-        isc_update_conflict, isc_deadlock, isc_concurrent_transaction, isc_lock_conflict};
+    static constexpr std::array<std::intptr_t, 4> conflicts = {isc_update_conflict, isc_deadlock,
+                                                               isc_concurrent_transaction, isc_lock_conflict};
     return std::any_of(conflicts.begin(), conflicts.end(), [this](std::intptr_t c) { return HasCode(c); });
 }
 

@@ -13,8 +13,7 @@ namespace quindel::db {
 
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const std::string& message, std::string sqlState = {},
-                     std::vector<std::intptr_t> gdsCodes = {});
+    explicit DbError(const std::string& message, std::string sqlState = {}, std::vector<std::intptr_t> gdsCodes = {});
 
     const std::string& SqlState() const { return sqlState_; }
     // Every gds code of the status vector, in order (the first is the main one).

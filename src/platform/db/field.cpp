@@ -66,15 +66,20 @@ Value ToDateTime(const Value& v, FieldType type) {
 Value ConvertTo(FieldType type, const Value& value) {
     if (IsNull(value)) return value;
     switch (type) {
-        case FieldType::Integer: return ToInteger(value);
-        case FieldType::Float: return ToFloat(value);
-        case FieldType::Currency: return ToCurrency(value);
+        case FieldType::Integer:
+            return ToInteger(value);
+        case FieldType::Float:
+            return ToFloat(value);
+        case FieldType::Currency:
+            return ToCurrency(value);
         case FieldType::String:
         case FieldType::Memo:
-        case FieldType::Blob: return ToText(value);
+        case FieldType::Blob:
+            return ToText(value);
         case FieldType::Date:
         case FieldType::Time:
-        case FieldType::DateTime: return ToDateTime(value, type);
+        case FieldType::DateTime:
+            return ToDateTime(value, type);
     }
     return value;
 }

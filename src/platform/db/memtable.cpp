@@ -30,7 +30,8 @@ void MemTable::CreateDataSet() {
     std::vector<Field> fields;
     fields.reserve(definitions_.size());
     for (std::size_t i = 0; i < definitions_.size(); ++i)
-        fields.emplace_back(static_cast<FieldOwner&>(*this), i, definitions_[i].name, definitions_[i].type, definitions_[i].size);
+        fields.emplace_back(static_cast<FieldOwner&>(*this), i, definitions_[i].name, definitions_[i].type,
+                            definitions_[i].size);
     filter_.reset();
     Define(std::move(fields));
     Activate();

@@ -38,7 +38,7 @@ public:
     void Next();  // on the last row: stays there and Eof() becomes true
     void Last();
     bool Eof() const;
-    int RecNo() const;  // 1-based place of the current row, 0 when none
+    int RecNo() const;         // 1-based place of the current row, 0 when none
     void SetRecNo(int recNo);  // raises DbError outside 1..RecordCount()
 
     void Append();  // a new empty row at the end becomes current

@@ -14,9 +14,7 @@ constexpr unsigned kUtf8 = 4;
 constexpr unsigned kUnicodeFss = 3;
 constexpr unsigned kMaxVarchar = 32765;
 
-unsigned BytesPerChar(unsigned charSet) {
-    return charSet == kUtf8 ? 4 : charSet == kUnicodeFss ? 3 : 1;
-}
+unsigned BytesPerChar(unsigned charSet) { return charSet == kUtf8 ? 4 : charSet == kUnicodeFss ? 3 : 1; }
 
 template <typename T>
 T Load(const unsigned char* p) {
@@ -58,16 +56,23 @@ FieldType TypeOf(unsigned sqlType, int scale, int subType) {
         case SQL_INT64:
             return scale == 0 ? FieldType::Integer : scale >= -4 ? FieldType::Currency : FieldType::Float;
         case SQL_BOOLEAN:
-        case SQL_NULL: return FieldType::Integer;
+        case SQL_NULL:
+            return FieldType::Integer;
         case SQL_FLOAT:
         case SQL_DOUBLE:
-        case SQL_D_FLOAT: return FieldType::Float;
+        case SQL_D_FLOAT:
+            return FieldType::Float;
         case SQL_TEXT:
-        case SQL_VARYING: return FieldType::String;
-        case SQL_BLOB: return subType == isc_blob_text ? FieldType::Memo : FieldType::Blob;
-        case SQL_TYPE_DATE: return FieldType::Date;
-        case SQL_TYPE_TIME: return FieldType::Time;
-        case SQL_TIMESTAMP: return FieldType::DateTime;
+        case SQL_VARYING:
+            return FieldType::String;
+        case SQL_BLOB:
+            return subType == isc_blob_text ? FieldType::Memo : FieldType::Blob;
+        case SQL_TYPE_DATE:
+            return FieldType::Date;
+        case SQL_TYPE_TIME:
+            return FieldType::Time;
+        case SQL_TIMESTAMP:
+            return FieldType::DateTime;
     }
     throw DbError("Unsupported column type " + std::to_string(sqlType));
 }
@@ -194,9 +199,9 @@ InputMessage::InputMessage(Work& work, Firebird::IStatement* statement, const st
                 const DateTime& t = std::get<DateTime>(v);
                 const ISC_DATE date = util->encodeDate(static_cast<unsigned>(t.year), static_cast<unsigned>(t.month),
                                                        static_cast<unsigned>(t.day));
-                const ISC_TIME time = util->encodeTime(static_cast<unsigned>(t.hour), static_cast<unsigned>(t.minute),
-                                                       static_cast<unsigned>(t.second),
-                                                       static_cast<unsigned>(t.fraction));
+                const ISC_TIME time =
+                    util->encodeTime(static_cast<unsigned>(t.hour), static_cast<unsigned>(t.minute),
+                                     static_cast<unsigned>(t.second), static_cast<unsigned>(t.fraction));
                 const unsigned type = metadata_->getType(status.get(), i);
                 if (type == SQL_TYPE_DATE)
                     Store(data, date);
@@ -252,13 +257,19 @@ Value DecodeColumn(const ColumnLayout& c, const unsigned char* message, Work& wo
     if (Load<short>(message + c.nullOffset) != 0) return Value{};
     const unsigned char* data = message + c.offset;
     switch (c.sqlType) {
-        case SQL_SHORT: return Scaled(Load<ISC_SHORT>(data), c.scale);
-        case SQL_LONG: return Scaled(Load<ISC_LONG>(data), c.scale);
-        case SQL_INT64: return Scaled(Load<ISC_INT64>(data), c.scale);
-        case SQL_BOOLEAN: return std::int64_t{Load<FB_BOOLEAN>(data) ? 1 : 0};
-        case SQL_FLOAT: return static_cast<double>(Load<float>(data));
+        case SQL_SHORT:
+            return Scaled(Load<ISC_SHORT>(data), c.scale);
+        case SQL_LONG:
+            return Scaled(Load<ISC_LONG>(data), c.scale);
+        case SQL_INT64:
+            return Scaled(Load<ISC_INT64>(data), c.scale);
+        case SQL_BOOLEAN:
+            return std::int64_t{Load<FB_BOOLEAN>(data) ? 1 : 0};
+        case SQL_FLOAT:
+            return static_cast<double>(Load<float>(data));
         case SQL_DOUBLE:
-        case SQL_D_FLOAT: return Load<double>(data);
+        case SQL_D_FLOAT:
+            return Load<double>(data);
         case SQL_TEXT: {
             std::string text(reinterpret_cast<const char*>(data), c.length);
             // Multi-byte text comes padded to its byte length: keep the
@@ -268,7 +279,8 @@ Value DecodeColumn(const ColumnLayout& c, const unsigned char* message, Work& wo
         }
         case SQL_VARYING:
             return std::string(reinterpret_cast<const char*>(data) + sizeof(ISC_USHORT), Load<ISC_USHORT>(data));
-        case SQL_BLOB: return ReadBlob(work, Load<ISC_QUAD>(data));
+        case SQL_BLOB:
+            return ReadBlob(work, Load<ISC_QUAD>(data));
         case SQL_TYPE_DATE: {
             unsigned y, m, d;
             fb::Util()->decodeDate(Load<ISC_DATE>(data), &y, &m, &d);
@@ -277,18 +289,19 @@ Value DecodeColumn(const ColumnLayout& c, const unsigned char* message, Work& wo
         case SQL_TYPE_TIME: {
             unsigned h, mi, s, f;
             fb::Util()->decodeTime(Load<ISC_TIME>(data), &h, &mi, &s, &f);
-            return DateTime{1899, 12, 30, static_cast<int>(h), static_cast<int>(mi), static_cast<int>(s),
-                            static_cast<int>(f)};
+            return DateTime{
+                1899, 12, 30, static_cast<int>(h), static_cast<int>(mi), static_cast<int>(s), static_cast<int>(f)};
         }
         case SQL_TIMESTAMP: {
             const auto ts = Load<ISC_TIMESTAMP>(data);
             unsigned y, m, d, h, mi, s, f;
             fb::Util()->decodeDate(ts.timestamp_date, &y, &m, &d);
             fb::Util()->decodeTime(ts.timestamp_time, &h, &mi, &s, &f);
-            return DateTime{static_cast<int>(y), static_cast<int>(m), static_cast<int>(d), static_cast<int>(h),
+            return DateTime{static_cast<int>(y),  static_cast<int>(m), static_cast<int>(d), static_cast<int>(h),
                             static_cast<int>(mi), static_cast<int>(s), static_cast<int>(f)};
         }
-        default: return Value{};  // SQL_NULL
+        default:
+            return Value{};  // SQL_NULL
     }
 }
 
@@ -330,8 +343,8 @@ std::uint64_t Execute(Work& work, const std::string& sql, const std::vector<Valu
         std::uint64_t changed = 0;
         const unsigned type = statement->getType(status.get());
         if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
-            Firebird::IResultSet* rows = statement->openCursor(status.get(), work.Transaction(), input.Metadata(),
-                                                               input.Buffer(), nullptr, 0);
+            Firebird::IResultSet* rows =
+                statement->openCursor(status.get(), work.Transaction(), input.Metadata(), input.Buffer(), nullptr, 0);
             rows->close(status.get());
         } else {
             // EXECUTE PROCEDURE and RETURNING give one row; it is read and dropped.

@@ -75,9 +75,12 @@ DateTime FromRtl(const rtl::DateTime& t) {
 
 std::string DateTimeToText(const DateTime& value, FieldType type) {
     switch (type) {
-        case FieldType::Date: return rtl::DateToStr(ToRtl(value));
-        case FieldType::Time: return rtl::TimeToStr(ToRtl(value));
-        default: return rtl::DateTimeToStr(ToRtl(value));
+        case FieldType::Date:
+            return rtl::DateToStr(ToRtl(value));
+        case FieldType::Time:
+            return rtl::TimeToStr(ToRtl(value));
+        default:
+            return rtl::DateTimeToStr(ToRtl(value));
     }
 }
 

@@ -6,9 +6,7 @@ namespace quindel::print {
 
 Document::Document(PageSetup page, std::string title) : page_(page), title_(std::move(title)) {}
 
-void Document::AddBand(Band band) {
-    entries_.push_back({std::move(band), group_});
-}
+void Document::AddBand(Band band) { entries_.push_back({std::move(band), group_}); }
 
 void Document::AddGroupHeader(Band band) {
     // The header itself is never repeated above itself: if it does not fit,
@@ -17,8 +15,6 @@ void Document::AddGroupHeader(Band band) {
     group_ = entries_.size() - 1;
 }
 
-void Document::EndGroup() {
-    group_.reset();
-}
+void Document::EndGroup() { group_.reset(); }
 
 }  // namespace quindel::print

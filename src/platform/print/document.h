@@ -15,8 +15,8 @@
 namespace quindel::print {
 
 struct PageSetup {
-    double width = 75.0;   // millimetres
-    double height = 0.0;   // 0: one page as tall as its content and margins
+    double width = 75.0;  // millimetres
+    double height = 0.0;  // 0: one page as tall as its content and margins
     double marginLeft = 1.0;
     double marginRight = 1.0;
     double marginTop = 7.0;

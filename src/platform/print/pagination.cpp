@@ -7,8 +7,7 @@ namespace {
 constexpr double kTolerance = 1e-6;
 }  // namespace
 
-std::vector<LaidOutPage> Paginate(const Document& document,
-                                  const std::function<double(const Band&)>& bandHeight) {
+std::vector<LaidOutPage> Paginate(const Document& document, const std::function<double(const Band&)>& bandHeight) {
     const PageSetup& setup = document.Page();
     const double usable = setup.height - setup.marginTop - setup.marginBottom;
 

@@ -24,7 +24,6 @@ struct LaidOutPage {
     std::vector<PlacedBand> bands;
 };
 
-std::vector<LaidOutPage> Paginate(const Document& document,
-                                  const std::function<double(const Band&)>& bandHeight);
+std::vector<LaidOutPage> Paginate(const Document& document, const std::function<double(const Band&)>& bandHeight);
 
 }  // namespace quindel::print

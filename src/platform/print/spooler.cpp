@@ -93,9 +93,7 @@ Spooler& Spooler::Shared() {
     return spooler;
 }
 
-std::vector<std::string> Spooler::Printers() const {
-    return Destinations().Names();
-}
+std::vector<std::string> Spooler::Printers() const { return Destinations().Names(); }
 
 std::string Spooler::CurrentPrinter() const {
     std::lock_guard lock(mutex_);
@@ -114,9 +112,9 @@ SpooledJob Spooler::Print(const std::string& printer, const std::string& title, 
     if (target == nullptr) {
         // CUPS itself would answer a misleading "No such file or directory".
         const std::string name = selected_.empty() ? printer : selected_;
-        throw PrintError("printer \"" + name + "\": " +
-                         (selected_.empty() ? "no such printer and no default printer"
-                                            : "The printer or class does not exist."));
+        throw PrintError(
+            "printer \"" + name + "\": " +
+            (selected_.empty() ? "no such printer and no default printer" : "The printer or class does not exist."));
     }
     CheckEnabled(*target);
     return {target->name, Submit(target->name, title, document)};

@@ -23,20 +23,19 @@ struct FontDeleter {
 
 PangoAlignment ToPango(Align align) {
     switch (align) {
-    case Align::Center:
-        return PANGO_ALIGN_CENTER;
-    case Align::Right:
-        return PANGO_ALIGN_RIGHT;
-    case Align::Left:
-        break;
+        case Align::Center:
+            return PANGO_ALIGN_CENTER;
+        case Align::Right:
+            return PANGO_ALIGN_RIGHT;
+        case Align::Left:
+            break;
     }
     return PANGO_ALIGN_LEFT;
 }
 
 }  // namespace
 
-TextEngine::TextEngine()
-    : context_(pango_font_map_create_context(pango_cairo_font_map_get_default())) {
+TextEngine::TextEngine() : context_(pango_font_map_create_context(pango_cairo_font_map_get_default())) {
     pango_cairo_context_set_resolution(context_, 72.0);
     // Unhinted metrics: a text measures the same whatever surface draws it.
     cairo_font_options_t* options = cairo_font_options_create();
@@ -49,9 +48,7 @@ TextEngine::TextEngine()
     pango_context_set_round_glyph_positions(context_, FALSE);
 }
 
-TextEngine::~TextEngine() {
-    g_object_unref(context_);
-}
+TextEngine::~TextEngine() { g_object_unref(context_); }
 
 PangoLayout* TextEngine::MakeLayout(const TextBox& box) const {
     PangoLayout* layout = pango_layout_new(context_);

@@ -32,8 +32,14 @@ public:
     constexpr Currency operator+(Currency o) const { return Currency(raw_ + o.raw_); }
     constexpr Currency operator-(Currency o) const { return Currency(raw_ - o.raw_); }
     constexpr Currency operator-() const { return Currency(-raw_); }
-    constexpr Currency& operator+=(Currency o) { raw_ += o.raw_; return *this; }
-    constexpr Currency& operator-=(Currency o) { raw_ -= o.raw_; return *this; }
+    constexpr Currency& operator+=(Currency o) {
+        raw_ += o.raw_;
+        return *this;
+    }
+    constexpr Currency& operator-=(Currency o) {
+        raw_ -= o.raw_;
+        return *this;
+    }
     constexpr auto operator<=>(const Currency&) const = default;
 
 private:

@@ -10,7 +10,7 @@ namespace quindel::rtl {
 inline constexpr std::array<std::string_view, 4> kCurrencyLayouts = {"$n", "n$", "$ n", "n $"};
 
 inline constexpr std::array<std::string_view, 16> kNegativeCurrencyLayouts = {
-    "($n)", "-$n", "$-n", "$n-", "(n$)", "-n$", "n-$", "n$-",
+    "($n)", "-$n",  "$-n",  "$n-",  "(n$)", "-n$",  "n-$",   "n$-",
     "-n $", "-$ n", "n $-", "$ n-", "$ -n", "n- $", "($ n)", "(n $)"};
 
 }  // namespace quindel::rtl

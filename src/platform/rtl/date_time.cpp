@@ -57,8 +57,13 @@ DateTime Now() {
     clock_gettime(CLOCK_REALTIME, &now);
     tm local{};
     localtime_r(&now.tv_sec, &local);
-    return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                    local.tm_min,         local.tm_sec,     static_cast<int>(now.tv_nsec / 1000000)};
+    return DateTime{local.tm_year + 1900,
+                    local.tm_mon + 1,
+                    local.tm_mday,
+                    local.tm_hour,
+                    local.tm_min,
+                    local.tm_sec,
+                    static_cast<int>(now.tv_nsec / 1000000)};
 }
 
 std::string FormatDateTime(std::string_view pattern, const DateTime& value, const FormatSettings& settings) {
@@ -84,7 +89,9 @@ std::string FormatDateTime(std::string_view pattern, const DateTime& value, cons
         }
         std::size_t run = RunLength(pattern, i);
         switch (token) {
-            case 'y': text += run <= 2 ? Digits(value.year % 100, 2) : Digits(value.year, 4); break;
+            case 'y':
+                text += run <= 2 ? Digits(value.year % 100, 2) : Digits(value.year, 4);
+                break;
             case 'd':
                 if (run > 2) Unsupported(pattern);
                 text += Digits(value.day, run);

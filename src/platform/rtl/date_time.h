@@ -28,7 +28,8 @@ struct DateTime {
 // The local date and time of the host.
 DateTime Now();
 
-std::string FormatDateTime(std::string_view pattern, const DateTime& value, const FormatSettings& settings = Regional());
+std::string FormatDateTime(std::string_view pattern, const DateTime& value,
+                           const FormatSettings& settings = Regional());
 
 // The short date format; the long time format; the date followed by a blank
 // and the time unless the value has no time of day.

@@ -18,25 +18,62 @@ std::string Unsigned(const MonetaryLayout& layout) {
 
 bool AppendDirective(char directive, std::string& pattern) {
     switch (directive) {
-        case 'd': pattern += "dd"; return true;
-        case 'e': pattern += "d"; return true;
-        case 'm': pattern += "mm"; return true;
-        case 'Y': pattern += "yyyy"; return true;
-        case 'y': pattern += "yy"; return true;
-        case 'H': pattern += "hh"; return true;
-        case 'k': pattern += "h"; return true;
-        case 'I': pattern += "hh"; return true;
-        case 'l': pattern += "h"; return true;
-        case 'M': pattern += "nn"; return true;
-        case 'S': pattern += "ss"; return true;
-        case 'p': pattern += "ampm"; return true;
-        case 'D': pattern += "mm/dd/yy"; return true;
-        case 'F': pattern += "yyyy-mm-dd"; return true;
-        case 'T': pattern += "hh:nn:ss"; return true;
-        case 'R': pattern += "hh:nn"; return true;
-        case 'r': pattern += "hh:nn:ss ampm"; return true;
-        case '%': pattern += '%'; return true;
-        default: return false;
+        case 'd':
+            pattern += "dd";
+            return true;
+        case 'e':
+            pattern += "d";
+            return true;
+        case 'm':
+            pattern += "mm";
+            return true;
+        case 'Y':
+            pattern += "yyyy";
+            return true;
+        case 'y':
+            pattern += "yy";
+            return true;
+        case 'H':
+            pattern += "hh";
+            return true;
+        case 'k':
+            pattern += "h";
+            return true;
+        case 'I':
+            pattern += "hh";
+            return true;
+        case 'l':
+            pattern += "h";
+            return true;
+        case 'M':
+            pattern += "nn";
+            return true;
+        case 'S':
+            pattern += "ss";
+            return true;
+        case 'p':
+            pattern += "ampm";
+            return true;
+        case 'D':
+            pattern += "mm/dd/yy";
+            return true;
+        case 'F':
+            pattern += "yyyy-mm-dd";
+            return true;
+        case 'T':
+            pattern += "hh:nn:ss";
+            return true;
+        case 'R':
+            pattern += "hh:nn";
+            return true;
+        case 'r':
+            pattern += "hh:nn:ss ampm";
+            return true;
+        case '%':
+            pattern += '%';
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -72,11 +109,21 @@ int NegCurrFormatFor(const MonetaryLayout& negative) {
     std::string layout = Unsigned(negative);
     const auto symbol = layout.find('$');
     switch (negative.signPosition) {
-        case 0: layout = "(" + layout + ")"; break;
-        case 2: layout += "-"; break;
-        case 3: layout.insert(symbol, "-"); break;
-        case 4: layout.insert(symbol + 1, "-"); break;
-        default: layout = "-" + layout; break;
+        case 0:
+            layout = "(" + layout + ")";
+            break;
+        case 2:
+            layout += "-";
+            break;
+        case 3:
+            layout.insert(symbol, "-");
+            break;
+        case 4:
+            layout.insert(symbol + 1, "-");
+            break;
+        default:
+            layout = "-" + layout;
+            break;
     }
     const auto found = std::find(kNegativeCurrencyLayouts.begin(), kNegativeCurrencyLayouts.end(), layout);
     if (found != kNegativeCurrencyLayouts.end()) return static_cast<int>(found - kNegativeCurrencyLayouts.begin());

@@ -111,14 +111,17 @@ std::string CurrencyText(const Number& number, int decimals, const FormatSetting
     layout.grouping = true;
     const Decimal rounded = number.decimal.RoundedToDecimals(decimals);
     // at() refuses a layout code outside the tables.
-    const std::string_view shape =
-        rounded.negative ? kNegativeCurrencyLayouts.at(static_cast<std::size_t>(settings.negCurrFormat))
-                         : kCurrencyLayouts.at(static_cast<std::size_t>(settings.currencyFormat));
+    const std::string_view shape = rounded.negative
+                                       ? kNegativeCurrencyLayouts.at(static_cast<std::size_t>(settings.negCurrFormat))
+                                       : kCurrencyLayouts.at(static_cast<std::size_t>(settings.currencyFormat));
     std::string text;
     for (const char c : shape) {
-        if (c == '$') text += settings.currencyString;
-        else if (c == 'n') text += FixedDigits(rounded, layout, settings);
-        else text += c;
+        if (c == '$')
+            text += settings.currencyString;
+        else if (c == 'n')
+            text += FixedDigits(rounded, layout, settings);
+        else
+            text += c;
     }
     return text;
 }
@@ -130,7 +133,9 @@ std::size_t CharacterCount(const std::string& text) {
 }
 
 std::string FormatOne(std::string_view format, const Number& number, const FormatSettings& settings) {
-    const auto invalid = [&] { return ConvertError("Format '" + std::string(format) + "' invalid or incompatible with argument"); };
+    const auto invalid = [&] {
+        return ConvertError("Format '" + std::string(format) + "' invalid or incompatible with argument");
+    };
     std::string text;
     bool used = false;
     for (std::size_t i = 0; i < format.size(); ++i) {
@@ -151,7 +156,8 @@ std::string FormatOne(std::string_view format, const Number& number, const Forma
         std::optional<int> precision;
         if (i < format.size() && format[i] == '.') {
             int digits = 0;
-            for (++i; i < format.size() && format[i] >= '0' && format[i] <= '9'; ++i) digits = digits * 10 + (format[i] - '0');
+            for (++i; i < format.size() && format[i] >= '0' && format[i] <= '9'; ++i)
+                digits = digits * 10 + (format[i] - '0');
             precision = digits;
         }
         if (i == format.size()) throw invalid();
@@ -164,8 +170,11 @@ std::string FormatOne(std::string_view format, const Number& number, const Forma
                 field = Fixed(number, layout, settings);
                 break;
             }
-            case 'm': field = CurrencyText(number, precision.value_or(settings.currencyDecimals), settings); break;
-            default: throw invalid();
+            case 'm':
+                field = CurrencyText(number, precision.value_or(settings.currencyDecimals), settings);
+                break;
+            default:
+                throw invalid();
         }
         const std::size_t length = CharacterCount(field);
         if (length < width) {

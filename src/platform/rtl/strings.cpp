@@ -41,9 +41,7 @@ std::int32_t StrToInt(std::string_view text) {
     throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
 }
 
-std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback) {
-    return ParseInt(text).value_or(fallback);
-}
+std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback) { return ParseInt(text).value_or(fallback); }
 
 std::string Trim(std::string_view text) {
     std::size_t first = 0;

@@ -17,8 +17,8 @@ std::optional<ClientEvent::Type> TypeOf(const std::string& name) {
 }  // namespace
 
 bool IsSessionId(std::string_view text) {
-    return text.size() == 32 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return text.size() == 32 && std::all_of(text.begin(), text.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::optional<ClientEvent> ParseClientEvent(std::string_view body) {

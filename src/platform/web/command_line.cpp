@@ -1,7 +1,7 @@
 #include "platform/web/server.h"
 
-#include <charconv>
 #include <strings.h>
+#include <charconv>
 
 namespace quindel::web {
 

@@ -16,12 +16,18 @@ std::uint64_t NextId() {
 
 const char* AlignName(Align align) {
     switch (align) {
-    case Align::Top: return "top";
-    case Align::Bottom: return "bottom";
-    case Align::Left: return "left";
-    case Align::Right: return "right";
-    case Align::Client: return "client";
-    case Align::None: break;
+        case Align::Top:
+            return "top";
+        case Align::Bottom:
+            return "bottom";
+        case Align::Left:
+            return "left";
+        case Align::Right:
+            return "right";
+        case Align::Client:
+            return "client";
+        case Align::None:
+            break;
     }
     return "none";
 }
@@ -85,9 +91,7 @@ void Control::SetAlign(Align align) {
     MarkChanged();
 }
 
-void Control::SetFocus() {
-    Root().focusRequest_ = this;
-}
+void Control::SetFocus() { Root().focusRequest_ = this; }
 
 void Control::Click() {
     if (OnClick) OnClick(*this);

@@ -213,7 +213,8 @@ void Grid::ClearRows() {
 void Grid::Describe(nlohmann::json& props) const {
     Control::Describe(props);
     auto columns = nlohmann::json::array();
-    for (const GridColumn& c : columns_) columns.push_back({{"title", c.title}, {"field", c.field}, {"width", c.width}});
+    for (const GridColumn& c : columns_)
+        columns.push_back({{"title", c.title}, {"field", c.field}, {"width", c.width}});
     props["columns"] = std::move(columns);
     props["rows"] = rows_;
 }

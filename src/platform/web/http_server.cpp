@@ -8,10 +8,10 @@
 #include "platform/web/session_manager.h"
 #include "platform/web/static_files.h"
 
+#include <spdlog/spdlog.h>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <atomic>
@@ -147,14 +147,13 @@ private:
         }
         response->keep_alive(keepAlive_);
         response->prepare_payload();
-        http::async_write(stream_, *response,
-                          [self = shared_from_this(), response](beast::error_code ec, std::size_t) {
-                              if (ec || !self->keepAlive_) {
-                                  self->Close();
-                                  return;
-                              }
-                              self->Read();
-                          });
+        http::async_write(stream_, *response, [self = shared_from_this(), response](beast::error_code ec, std::size_t) {
+            if (ec || !self->keepAlive_) {
+                self->Close();
+                return;
+            }
+            self->Read();
+        });
     }
 
     void Close() {

@@ -1,7 +1,7 @@
 #include "platform/web/controls.h"
 
-#include <nlohmann/json.hpp>
 #include <turbojpeg.h>
+#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cstring>
@@ -25,8 +25,8 @@ bool IsJpeg(const std::vector<unsigned char>& bytes) {
     tjhandle handle = tjInitDecompress();
     if (handle == nullptr) return false;
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    const int rc = tjDecompressHeader3(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), &width,
-                                       &height, &subsampling, &colorspace);
+    const int rc = tjDecompressHeader3(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), &width, &height,
+                                       &subsampling, &colorspace);
     tjDestroy(handle);
     return rc == 0 && width > 0 && height > 0;
 }

@@ -79,7 +79,8 @@ LoopbackClient::Response LoopbackClient::Send(const std::string& request) {
             std::size_t pos = head.find("\r\n");
             while (pos != std::string::npos && pos < head.size()) {
                 const std::size_t next = head.find("\r\n", pos + 2);
-                const std::string line = head.substr(pos + 2, (next == std::string::npos ? head.size() : next) - pos - 2);
+                const std::string line =
+                    head.substr(pos + 2, (next == std::string::npos ? head.size() : next) - pos - 2);
                 const std::size_t colon = line.find(':');
                 if (colon != std::string::npos) {
                     std::string name = line.substr(0, colon);

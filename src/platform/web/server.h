@@ -22,8 +22,8 @@
 namespace quindel::web {
 
 struct FaviconImage {
-    int size = 0;                     // pixels square
-    std::vector<unsigned char> png;   // PNG bytes
+    int size = 0;                    // pixels square
+    std::vector<unsigned char> png;  // PNG bytes
 };
 
 struct ServerSettings {

@@ -16,7 +16,11 @@ const char* const kRestart = R"({"restart":true})";
 
 Session::Session(std::string id, std::string browser, ApplicationFactory factory,
                  std::function<void(const std::string&)> onEnded)
-    : id_(std::move(id)), browser_(std::move(browser)), factory_(std::move(factory)), onEnded_(std::move(onEnded)), lastRequest_(Clock::now()) {}
+    : id_(std::move(id)),
+      browser_(std::move(browser)),
+      factory_(std::move(factory)),
+      onEnded_(std::move(onEnded)),
+      lastRequest_(Clock::now()) {}
 
 Session::~Session() = default;
 
@@ -139,32 +143,32 @@ void Session::Handle(const ClientEvent& event) {
     current_ = event.seq;
     ApplyValues(event.values);
     switch (event.type) {
-    case ClientEvent::Type::Init:
-        renderer_.Reset();
-        if (app_ && !shown_) {
-            shown_ = true;
-            Form& form = app_->MainForm();
-            RunHandler([&form] {
-                if (form.OnShow) form.OnShow(form);
-            });
-        }
-        break;
-    case ClientEvent::Type::Click:
-        if (Control* target = FindShown(event.target)) RunHandler([target] { target->Click(); });
-        break;
-    case ClientEvent::Type::Change:
-        if (Control* target = FindShown(event.target)) RunHandler([target] { target->Change(); });
-        break;
-    case ClientEvent::Type::Close:
-        if (!openMessages_.empty() && openMessages_.back() == event.message) {
-            // The handler waiting on this box resumes; what it does next is
-            // the answer to this event.
-            openMessages_.pop_back();
-            return;
-        }
-        openMessages_.erase(std::remove(openMessages_.begin(), openMessages_.end(), event.message),
-                            openMessages_.end());
-        break;
+        case ClientEvent::Type::Init:
+            renderer_.Reset();
+            if (app_ && !shown_) {
+                shown_ = true;
+                Form& form = app_->MainForm();
+                RunHandler([&form] {
+                    if (form.OnShow) form.OnShow(form);
+                });
+            }
+            break;
+        case ClientEvent::Type::Click:
+            if (Control* target = FindShown(event.target)) RunHandler([target] { target->Click(); });
+            break;
+        case ClientEvent::Type::Change:
+            if (Control* target = FindShown(event.target)) RunHandler([target] { target->Change(); });
+            break;
+        case ClientEvent::Type::Close:
+            if (!openMessages_.empty() && openMessages_.back() == event.message) {
+                // The handler waiting on this box resumes; what it does next is
+                // the answer to this event.
+                openMessages_.pop_back();
+                return;
+            }
+            openMessages_.erase(std::remove(openMessages_.begin(), openMessages_.end(), event.message),
+                                openMessages_.end());
+            break;
     }
     Flush();
 }

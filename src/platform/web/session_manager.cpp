@@ -116,4 +116,3 @@ std::size_t SessionManager::Count() const {
 }
 
 }  // namespace quindel::web::detail
-

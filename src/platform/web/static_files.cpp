@@ -2,7 +2,6 @@
 
 #include "platform/web/embedded_assets.h"
 
-
 #include <algorithm>
 
 namespace quindel::web::detail {
@@ -13,12 +12,23 @@ std::string EscapeHtml(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -113,14 +123,15 @@ std::string StaticFiles::Page(const std::string& userAgent, const std::string& p
     }
     return "<!DOCTYPE html>\n<html lang=\"pt-BR\" class=\"" + std::string(mobile ? "q-mobile" : "q-desktop") +
            "\">\n<head>\n<meta charset=\"utf-8\">\n"
-           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1, maximum-scale=1, user-scalable=no\">\n"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1, maximum-scale=1, "
+           "user-scalable=no\">\n"
            "<title>" +
            EscapeHtml(settings_.title) + "</title>\n" + icons +
            "<link rel=\"stylesheet\" href=\"/quindel/client.css\">\n"
            "<link rel=\"stylesheet\" href=\"/quindel/custom.css\">\n"
-           "</head>\n<body>\n<div id=\"q-app\" data-page=\"" + EscapeHtml(pageId) + "\" data-ajax-timeout=\"" +
-           std::to_string(settings_.ajaxTimeout.count()) + "\" data-error-message=\"" +
-           EscapeHtml(settings_.connectionErrorMessage) + "\" data-retry-message=\"" +
+           "</head>\n<body>\n<div id=\"q-app\" data-page=\"" +
+           EscapeHtml(pageId) + "\" data-ajax-timeout=\"" + std::to_string(settings_.ajaxTimeout.count()) +
+           "\" data-error-message=\"" + EscapeHtml(settings_.connectionErrorMessage) + "\" data-retry-message=\"" +
            EscapeHtml(settings_.connectionRetryMessage) +
            "\"></div>\n<script src=\"/quindel/client.js\"></script>\n</body>\n</html>\n";
 }
