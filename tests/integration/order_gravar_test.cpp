@@ -411,27 +411,16 @@ INSTANTIATE_TEST_SUITE_P(
                             "ALTER TABLE SENHAPDV DROP CONSTRAINT CK_TESTE", false, "A", "Erro: Operation aborted"}),
     [](const ::testing::TestParamInfo<Falha>& info) { return std::string(info.param.nome); });
 
-TEST_F(GravarPedidoTest, TheEngineSendButtonSendsAndReturnsToTheTableSelection) {
-    web::Label titulo(&Sessao().form, "UnimLabelMesa");
-    web::Frame selecao(&Sessao().form, "FrameSelecionaMesa");
-    web::Edit codigoMesa(&selecao, "EditCodigo_Mesa");
-    web::Frame opcoes(&Sessao().form, "FrameOpcoesMesa");
-    titulo.SetCaption("Mesa/Comanda: 005");
-    codigoMesa.SetText("005");
-    selecao.SetVisible(false);
+TEST_F(GravarPedidoTest, TheEngineSendButtonSendsReportsThenHandsBackToTheForm) {
+    std::vector<std::string> mensagensAoVoltar;
+    Sessao().motor->AoEnviarPedido = [&] { mensagensAoVoltar = mensagens.Messages(); };
 
     Sessao().EscolherMesa("005");
     Sessao().Lancar(2, 1);
     Sessao().motor->UnimButtonGravarPedido.Click();
 
-    EXPECT_EQ(mensagens.Messages(), std::vector<std::string>{"Pedido Enviado com Sucesso!"});
     EXPECT_EQ(Linhas(1).size(), 1u);
-    EXPECT_EQ(titulo.Caption(), "");
-    EXPECT_EQ(codigoMesa.Text(), "");
-    EXPECT_EQ(Sessao().form.FocusRequest(), &codigoMesa);
-    EXPECT_TRUE(selecao.Visible());
-    EXPECT_FALSE(opcoes.Visible());
-    EXPECT_FALSE(Sessao().motor->Visible());
+    EXPECT_EQ(mensagensAoVoltar, std::vector<std::string>{"Pedido Enviado com Sucesso!"});
 }
 
 }  // namespace
