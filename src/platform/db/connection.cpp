@@ -54,22 +54,18 @@ void Connection::Connect() {
     if (role.empty()) role = ParamValue("Role");
 
     fb::StatusScope status;
-    Firebird::IXpbBuilder* dpb = nullptr;
-    Firebird::IProvider* provider = fb::Master()->getDispatcher();
     try {
-        dpb = fb::Util()->getXpbBuilder(status.get(), Firebird::IXpbBuilder::DPB, nullptr, 0);
+        fb::Ref<Firebird::IProvider> provider(fb::Master()->getDispatcher());
+        fb::Ref<Firebird::IXpbBuilder> dpb(
+            fb::Util()->getXpbBuilder(status.get(), Firebird::IXpbBuilder::DPB, nullptr, 0));
         dpb->insertString(status.get(), isc_dpb_user_name, ParamValue("User_Name").c_str());
         dpb->insertString(status.get(), isc_dpb_password, ParamValue("Password").c_str());
         if (!role.empty()) dpb->insertString(status.get(), isc_dpb_sql_role_name, role.c_str());
         dpb->insertString(status.get(), isc_dpb_lc_ctype, "UTF8");
         dpb->insertInt(status.get(), isc_dpb_sql_dialect, 3);
-        attachment_ = provider->attachDatabase(status.get(), location.c_str(), dpb->getBufferLength(status.get()),
-                                               dpb->getBuffer(status.get()));
-        dpb->dispose();
-        provider->release();
+        attachment_.Reset(provider->attachDatabase(status.get(), location.c_str(), dpb->getBufferLength(status.get()),
+                                                   dpb->getBuffer(status.get())));
     } catch (const Firebird::FbException& e) {
-        if (dpb) dpb->dispose();
-        provider->release();
         throw fb::ToDbError(e);
     }
 }
@@ -84,19 +80,18 @@ void Connection::Disconnect() {
         }
     }
     fb::StatusScope status;
+    // A detach that fails (a lost connection) still lets the attachment go.
+    fb::Ref<Firebird::IAttachment> attachment = std::move(attachment_);
     try {
-        attachment_->detach(status.get());
-        attachment_ = nullptr;
+        attachment.Detach(status.get());
     } catch (const Firebird::FbException& e) {
-        attachment_->release();
-        attachment_ = nullptr;
         throw fb::ToDbError(e);
     }
 }
 
 Firebird::IAttachment* Connection::Attachment() const {
     if (!attachment_) throw DbError("Not connected to a database");
-    return attachment_;
+    return attachment_.get();
 }
 
 void Connection::StartTransaction() {
@@ -109,8 +104,7 @@ void Connection::Commit() {
     if (!InTransaction()) throw DbError("No transaction is active");
     fb::StatusScope status;
     try {
-        transaction_->commit(status.get());
-        transaction_ = nullptr;
+        transaction_.Commit(status.get());
     } catch (const Firebird::FbException& e) {
         throw fb::ToDbError(e);  // still open: the caller rolls it back
     }
@@ -119,13 +113,12 @@ void Connection::Commit() {
 void Connection::Rollback() {
     if (!InTransaction()) return;
     fb::StatusScope status;
-    Firebird::ITransaction* transaction = transaction_;
-    transaction_ = nullptr;
+    // The server ends the transaction itself when the attachment is lost:
+    // a rollback that fails still lets it go.
+    fb::Ref<Firebird::ITransaction> transaction = std::move(transaction_);
     try {
-        transaction->rollback(status.get());
+        transaction.Rollback(status.get());
     } catch (const Firebird::FbException& e) {
-        // The server ends the transaction itself when the attachment is lost.
-        transaction->release();
         throw fb::ToDbError(e);
     }
 }

@@ -17,12 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/db/fb.h"
 #include "platform/db/value.h"
-
-namespace Firebird {
-class IAttachment;
-class ITransaction;
-}  // namespace Firebird
 
 namespace quindel::db {
 
@@ -47,12 +43,12 @@ public:
 
     void Connect();     // no-op when connected
     void Disconnect();  // no-op when not connected
-    bool Connected() const { return attachment_ != nullptr; }
+    bool Connected() const { return static_cast<bool>(attachment_); }
 
     void StartTransaction();  // raises DbError when one is open already
     void Commit();
     void Rollback();
-    bool InTransaction() const { return transaction_ != nullptr; }
+    bool InTransaction() const { return static_cast<bool>(transaction_); }
 
     // Runs one statement that returns no rows, with `params` bound to its
     // "?" markers in order; returns the number of rows it changed. The text
@@ -63,12 +59,12 @@ public:
     // For the statement layer of this library: the attachment, and the
     // explicit transaction or nullptr.
     Firebird::IAttachment* Attachment() const;
-    Firebird::ITransaction* ExplicitTransaction() const { return transaction_; }
+    Firebird::ITransaction* ExplicitTransaction() const { return transaction_.get(); }
 
 private:
     std::vector<std::string> params_;
-    Firebird::IAttachment* attachment_ = nullptr;
-    Firebird::ITransaction* transaction_ = nullptr;
+    fb::Ref<Firebird::IAttachment> attachment_;
+    fb::Ref<Firebird::ITransaction> transaction_;
 };
 
 }  // namespace quindel::db

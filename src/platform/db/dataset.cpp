@@ -58,42 +58,29 @@ void DataSet::Open() {
 
     detail::Work work(*connection_);
     fb::StatusScope status;
-    Firebird::IStatement* statement = nullptr;
-    Firebird::IMessageMetadata* output = nullptr;
-    Firebird::IResultSet* cursor = nullptr;
     std::vector<detail::ColumnLayout> layout;
     std::vector<Row> rows;
     try {
-        statement = work.Attachment()->prepare(status.get(), work.Transaction(), 0, commandText_.c_str(), 3,
-                                               Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-        output = statement->getOutputMetadata(status.get());
+        fb::Ref<Firebird::IStatement> statement(
+            work.Attachment()->prepare(status.get(), work.Transaction(), 0, commandText_.c_str(), 3,
+                                       Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+        fb::Ref<Firebird::IMessageMetadata> output(statement->getOutputMetadata(status.get()));
         if (output->getCount(status.get()) == 0) throw DbError("The statement returns no rows to open");
-        layout = detail::DescribeColumns(output);
-        detail::InputMessage input(work, statement, {});
-        cursor = statement->openCursor(status.get(), work.Transaction(), input.Metadata(), input.Buffer(), output, 0);
+        layout = detail::DescribeColumns(output.get());
+        detail::InputMessage input(work, statement.get(), {});
+        fb::Ref<Firebird::IResultSet> cursor(
+            statement->openCursor(status.get(), work.Transaction(), input.Metadata(), input.Buffer(), output.get(), 0));
         std::vector<unsigned char> message(output->getMessageLength(status.get()));
         while (cursor->fetchNext(status.get(), message.data()) == Firebird::IStatus::RESULT_OK) {
             Row& row = rows.emplace_back();
             row.values.reserve(layout.size());
             for (const auto& column : layout) row.values.push_back(detail::DecodeColumn(column, message.data(), work));
         }
-        cursor->close(status.get());
-        cursor = nullptr;
-        statement->free(status.get());
-        statement = nullptr;
-        output->release();
-        output = nullptr;
+        cursor.Close(status.get());
+        statement.Free(status.get());
         work.Done();
     } catch (const Firebird::FbException& e) {
-        if (cursor) cursor->release();
-        if (statement) statement->release();
-        if (output) output->release();
         throw fb::ToDbError(e);
-    } catch (...) {
-        if (cursor) cursor->release();
-        if (statement) statement->release();
-        if (output) output->release();
-        throw;
     }
 
     const std::vector<std::string> names = UniqueNames(layout);

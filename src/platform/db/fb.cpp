@@ -34,20 +34,17 @@ DbError ToDbError(const Firebird::FbException& e) {
     return DbError(text, sqlState, std::move(codes));
 }
 
-Firebird::ITransaction* StartTransaction(Firebird::IAttachment* attachment) {
+Ref<Firebird::ITransaction> StartTransaction(Firebird::IAttachment* attachment) {
     StatusScope status;
-    Firebird::IXpbBuilder* tpb = Util()->getXpbBuilder(status.get(), Firebird::IXpbBuilder::TPB, nullptr, 0);
     try {
+        Ref<Firebird::IXpbBuilder> tpb(Util()->getXpbBuilder(status.get(), Firebird::IXpbBuilder::TPB, nullptr, 0));
         tpb->insertTag(status.get(), isc_tpb_write);
         tpb->insertTag(status.get(), isc_tpb_read_committed);
         tpb->insertTag(status.get(), isc_tpb_rec_version);
         tpb->insertTag(status.get(), isc_tpb_wait);
-        Firebird::ITransaction* transaction = attachment->startTransaction(
-            status.get(), tpb->getBufferLength(status.get()), tpb->getBuffer(status.get()));
-        tpb->dispose();
-        return transaction;
+        return Ref<Firebird::ITransaction>(attachment->startTransaction(
+            status.get(), tpb->getBufferLength(status.get()), tpb->getBuffer(status.get())));
     } catch (const Firebird::FbException& e) {
-        tpb->dispose();
         throw ToDbError(e);
     }
 }

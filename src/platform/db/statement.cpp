@@ -80,47 +80,37 @@ FieldType TypeOf(unsigned sqlType, int scale, int subType) {
 ISC_QUAD WriteBlob(Work& work, const std::string& bytes) {
     fb::StatusScope status;
     ISC_QUAD id{};
-    Firebird::IBlob* blob = work.Attachment()->createBlob(status.get(), work.Transaction(), &id, 0, nullptr);
-    try {
-        constexpr std::size_t segment = 32768;
-        for (std::size_t at = 0; at < bytes.size(); at += segment) {
-            const std::size_t n = std::min(segment, bytes.size() - at);
-            blob->putSegment(status.get(), static_cast<unsigned>(n), bytes.data() + at);
-        }
-        blob->close(status.get());
-    } catch (...) {
-        blob->release();
-        throw;
+    fb::Ref<Firebird::IBlob> blob(work.Attachment()->createBlob(status.get(), work.Transaction(), &id, 0, nullptr));
+    constexpr std::size_t segment = 32768;
+    for (std::size_t at = 0; at < bytes.size(); at += segment) {
+        const std::size_t n = std::min(segment, bytes.size() - at);
+        blob->putSegment(status.get(), static_cast<unsigned>(n), bytes.data() + at);
     }
+    blob.Close(status.get());
     return id;
 }
 
 }  // namespace
 
-Work::Work(Connection& connection)
-    : attachment_(connection.Attachment()), transaction_(connection.ExplicitTransaction()), own_(false) {
-    if (!transaction_) {
-        transaction_ = fb::StartTransaction(attachment_);
-        own_ = true;
-    }
+Work::Work(Connection& connection) : attachment_(connection.Attachment()), explicit_(connection.ExplicitTransaction()) {
+    if (!explicit_) own_ = fb::StartTransaction(attachment_);
 }
 
 Work::~Work() {
-    if (!own_ || !transaction_) return;
+    if (!own_) return;
     fb::StatusScope status;
     try {
-        transaction_->rollback(status.get());
+        own_.Rollback(status.get());
     } catch (const Firebird::FbException&) {
-        transaction_->release();
+        // Released all the same; the server ends what it can no longer reach.
     }
 }
 
 void Work::Done() {
-    if (!own_ || !transaction_) return;
+    if (!own_) return;
     fb::StatusScope status;
     try {
-        transaction_->commit(status.get());
-        transaction_ = nullptr;
+        own_.Commit(status.get());
     } catch (const Firebird::FbException& e) {
         throw fb::ToDbError(e);
     }
@@ -128,14 +118,13 @@ void Work::Done() {
 
 InputMessage::InputMessage(Work& work, Firebird::IStatement* statement, const std::vector<Value>& values) {
     fb::StatusScope status;
-    Firebird::IMessageMetadata* expected = statement->getInputMetadata(status.get());
-    Firebird::IMetadataBuilder* builder = nullptr;
     try {
+        fb::Ref<Firebird::IMessageMetadata> expected(statement->getInputMetadata(status.get()));
         const unsigned count = expected->getCount(status.get());
         if (count != values.size())
             throw DbError("The statement has " + std::to_string(count) + " parameters; " +
                           std::to_string(values.size()) + " values were given");
-        builder = expected->getBuilder(status.get());
+        fb::Ref<Firebird::IMetadataBuilder> builder(expected->getBuilder(status.get()));
         std::vector<bool> asBlob(count);
         for (unsigned i = 0; i < count; ++i) {
             const Value& v = values[i];
@@ -169,11 +158,7 @@ InputMessage::InputMessage(Work& work, Firebird::IStatement* statement, const st
                 set(SQL_TIMESTAMP, 8, 0);
             }
         }
-        metadata_ = builder->getMetadata(status.get());
-        builder->release();
-        builder = nullptr;
-        expected->release();
-        expected = nullptr;
+        metadata_.Reset(builder->getMetadata(status.get()));
 
         buffer_.assign(metadata_->getMessageLength(status.get()), 0);
         Firebird::IUtil* util = fb::Util();
@@ -212,20 +197,8 @@ InputMessage::InputMessage(Work& work, Firebird::IStatement* statement, const st
             }
         }
     } catch (const Firebird::FbException& e) {
-        if (builder) builder->release();
-        if (expected) expected->release();
-        if (metadata_) metadata_->release();
         throw fb::ToDbError(e);
-    } catch (...) {
-        if (builder) builder->release();
-        if (expected) expected->release();
-        if (metadata_) metadata_->release();
-        throw;
     }
-}
-
-InputMessage::~InputMessage() {
-    if (metadata_) metadata_->release();
 }
 
 std::vector<ColumnLayout> DescribeColumns(Firebird::IMessageMetadata* metadata) {
@@ -307,21 +280,16 @@ Value DecodeColumn(const ColumnLayout& c, const unsigned char* message, Work& wo
 
 std::string ReadBlob(Work& work, ISC_QUAD id) {
     fb::StatusScope status;
-    Firebird::IBlob* blob = work.Attachment()->openBlob(status.get(), work.Transaction(), &id, 0, nullptr);
+    fb::Ref<Firebird::IBlob> blob(work.Attachment()->openBlob(status.get(), work.Transaction(), &id, 0, nullptr));
     std::string bytes;
-    try {
-        char buffer[32768];
-        for (;;) {
-            unsigned got = 0;
-            const int result = blob->getSegment(status.get(), sizeof buffer, buffer, &got);
-            if (result == Firebird::IStatus::RESULT_NO_DATA) break;
-            bytes.append(buffer, got);
-        }
-        blob->close(status.get());
-    } catch (...) {
-        blob->release();
-        throw;
+    char buffer[32768];
+    for (;;) {
+        unsigned got = 0;
+        const int result = blob->getSegment(status.get(), sizeof buffer, buffer, &got);
+        if (result == Firebird::IStatus::RESULT_NO_DATA) break;
+        bytes.append(buffer, got);
     }
+    blob.Close(status.get());
     return bytes;
 }
 
@@ -334,40 +302,29 @@ std::uint64_t Execute(Connection& connection, const std::string& sql, const std:
 
 std::uint64_t Execute(Work& work, const std::string& sql, const std::vector<Value>& params) {
     fb::StatusScope status;
-    Firebird::IStatement* statement = nullptr;
-    Firebird::IMessageMetadata* output = nullptr;
     try {
-        statement = work.Attachment()->prepare(status.get(), work.Transaction(), 0, sql.c_str(), 3,
-                                               Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-        InputMessage input(work, statement, params);
+        fb::Ref<Firebird::IStatement> statement(work.Attachment()->prepare(
+            status.get(), work.Transaction(), 0, sql.c_str(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+        InputMessage input(work, statement.get(), params);
         std::uint64_t changed = 0;
         const unsigned type = statement->getType(status.get());
         if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
-            Firebird::IResultSet* rows =
-                statement->openCursor(status.get(), work.Transaction(), input.Metadata(), input.Buffer(), nullptr, 0);
-            rows->close(status.get());
+            fb::Ref<Firebird::IResultSet> rows(
+                statement->openCursor(status.get(), work.Transaction(), input.Metadata(), input.Buffer(), nullptr, 0));
+            rows.Close(status.get());
         } else {
             // EXECUTE PROCEDURE and RETURNING give one row; it is read and dropped.
-            output = statement->getOutputMetadata(status.get());
+            fb::Ref<Firebird::IMessageMetadata> output(statement->getOutputMetadata(status.get()));
             std::vector<unsigned char> row(output->getMessageLength(status.get()));
             const bool returns = output->getCount(status.get()) > 0;
             statement->execute(status.get(), work.Transaction(), input.Metadata(), input.Buffer(),
-                               returns ? output : nullptr, returns ? row.data() : nullptr);
+                               returns ? output.get() : nullptr, returns ? row.data() : nullptr);
             changed = statement->getAffectedRecords(status.get());
-            output->release();
-            output = nullptr;
         }
-        statement->free(status.get());
-        statement = nullptr;
+        statement.Free(status.get());
         return changed;
     } catch (const Firebird::FbException& e) {
-        if (output) output->release();
-        if (statement) statement->release();
         throw fb::ToDbError(e);
-    } catch (...) {
-        if (output) output->release();
-        if (statement) statement->release();
-        throw;
     }
 }
 

@@ -23,13 +23,13 @@ public:
     Work& operator=(const Work&) = delete;
 
     Firebird::IAttachment* Attachment() const { return attachment_; }
-    Firebird::ITransaction* Transaction() const { return transaction_; }
+    Firebird::ITransaction* Transaction() const { return own_ ? own_.get() : explicit_; }
     void Done();  // raises DbError when the commit fails
 
 private:
     Firebird::IAttachment* attachment_;
-    Firebird::ITransaction* transaction_;
-    bool own_;
+    Firebird::ITransaction* explicit_;
+    fb::Ref<Firebird::ITransaction> own_;
 };
 
 // The values of a statement's "?" markers as a message the server converts
@@ -37,15 +37,12 @@ private:
 class InputMessage {
 public:
     InputMessage(Work& work, Firebird::IStatement* statement, const std::vector<Value>& values);
-    ~InputMessage();
-    InputMessage(const InputMessage&) = delete;
-    InputMessage& operator=(const InputMessage&) = delete;
 
-    Firebird::IMessageMetadata* Metadata() const { return metadata_; }
+    Firebird::IMessageMetadata* Metadata() const { return metadata_.get(); }
     unsigned char* Buffer() { return buffer_.data(); }
 
 private:
-    Firebird::IMessageMetadata* metadata_ = nullptr;
+    fb::Ref<Firebird::IMessageMetadata> metadata_;
     std::vector<unsigned char> buffer_;
 };
 
