@@ -84,6 +84,13 @@ public:
     // rebuilds the engine's list and total label.
     void Totalizar();
 
+    // The current line of a working order as Totalizar adds it up (price
+    // times quantity, brought to cents) and lists it, and a total as it is
+    // shown; for the screens that show the order their own way.
+    static Currency ValorDaLinha(db::MemTable& pedido);
+    static std::string TextoDaLinha(db::MemTable& pedido);
+    static std::string TextoDoTotal(Currency total);
+
     // Loads the open order of the table SisID_Mesa into the working order
     // (lines and their stored extras) and sets SisCodigo_Pedido,
     // SisSituacao_Mesa, SisCodigo_Cliente and SisQuantidadePessoas_Mesa.
@@ -95,6 +102,9 @@ public:
     // Ends with a silent abort, after a message, when nothing could be
     // stored; leaves other errors to the caller.
     void GravarPedido(const std::string& Situacao);
+    // Whether the last GravarPedido committed its order; its printing may
+    // still have failed after the commit.
+    bool PedidoGravadoNoBanco() const { return pedidoGravadoNoBanco_; }
 
     // Runs one statement without rows; every failure becomes the error
     // "Erro na Execução do SQL ## ".
@@ -149,6 +159,7 @@ private:
     // The table's order as this session loaded it: the write compares it
     // with what is stored to find out whether another session wrote since.
     PedidoGravado pedidoCarregado_;
+    bool pedidoGravadoNoBanco_ = false;
 };
 
 }  // namespace quindel

@@ -60,6 +60,7 @@ Currency TotalDaLinha(Currency unitario, double quantidade) {
 
 void TUniFrameGravaPedido::GravarPedido(const std::string& Situacao) {
     TUniMainModule& sessao = UniMainModule();
+    pedidoGravadoNoBanco_ = false;
     // With no table the order would be stored for no table at all.
     if (sessao.SisCodigo_Mesa.empty()) RecusarMesa();
     Totalizar();
@@ -76,6 +77,7 @@ void TUniFrameGravaPedido::GravarPedido(const std::string& Situacao) {
     for (int tentativa = 1;; ++tentativa) {
         try {
             codigo = GravarNaTransacao(Situacao);
+            pedidoGravadoNoBanco_ = true;
             break;
         } catch (const OutroGravou& conflito) {
             desfazer();

@@ -50,20 +50,29 @@ void TUniFrameGravaPedido::Totalizar() {
     UnimListProdutos.ClearItems();
     Total_Pedido = Currency();
     for (CDSProduto_Grid.First(); !CDSProduto_Grid.Eof(); CDSProduto_Grid.Next()) {
-        const Currency unitario = CDSProduto_Grid.FieldByName("Valor_Unitario").AsCurrency();
-        const double quantidade = CDSProduto_Grid.FieldByName("Qtdade_Produto").AsFloat();
-        // Each line is brought to cents before it is added: the stored line
-        // totals are shown, never summed.
-        Total_Pedido += Currency::fromLongDouble(Arredonda(unitario.times(quantidade), 2, "A"));
-        UnimListProdutos.AddItem(
-            std::to_string(CDSProduto_Grid.FieldByName("Codigo_Produto").AsInteger()) + " - " +
-            CDSProduto_Grid.FieldByName("Nome_Produto").AsString() +
-            " [ QTD: " + rtl::FormatFloat("##0.00", static_cast<long double>(quantidade)) + " X R$ " +
-            rtl::FormatFloat("###,##0.00", unitario) + " = R$ " +
-            rtl::FormatFloat("###,##0.00", CDSProduto_Grid.FieldByName("ValorTotal_Item").AsCurrency()) + " ]");
+        Total_Pedido += ValorDaLinha(CDSProduto_Grid);
+        UnimListProdutos.AddItem(TextoDaLinha(CDSProduto_Grid));
     }
-    UnimLabelTotal_Pedido.SetCaption("R$" + rtl::FormatFloat("###,##0.00", Total_Pedido));
+    UnimLabelTotal_Pedido.SetCaption(TextoDoTotal(Total_Pedido));
 }
+
+Currency TUniFrameGravaPedido::ValorDaLinha(db::MemTable& pedido) {
+    const Currency unitario = pedido.FieldByName("Valor_Unitario").AsCurrency();
+    const double quantidade = pedido.FieldByName("Qtdade_Produto").AsFloat();
+    // Each line is brought to cents before it is added: the stored line
+    // totals are shown, never summed.
+    return Currency::fromLongDouble(Arredonda(unitario.times(quantidade), 2, "A"));
+}
+
+std::string TUniFrameGravaPedido::TextoDaLinha(db::MemTable& pedido) {
+    return std::to_string(pedido.FieldByName("Codigo_Produto").AsInteger()) + " - " +
+           pedido.FieldByName("Nome_Produto").AsString() + " [ QTD: " +
+           rtl::FormatFloat("##0.00", static_cast<long double>(pedido.FieldByName("Qtdade_Produto").AsFloat())) +
+           " X R$ " + rtl::FormatFloat("###,##0.00", pedido.FieldByName("Valor_Unitario").AsCurrency()) + " = R$ " +
+           rtl::FormatFloat("###,##0.00", pedido.FieldByName("ValorTotal_Item").AsCurrency()) + " ]";
+}
+
+std::string TUniFrameGravaPedido::TextoDoTotal(Currency total) { return "R$" + rtl::FormatFloat("###,##0.00", total); }
 
 // A cancelled line leaves the others with their numbers, and the next line
 // added gets the count plus one, which one of them may still hold. Once a

@@ -14,6 +14,9 @@ public:
     TUniFrameCodigoProduto(web::Control* parent, std::string name);
 
     web::Image imgFundo{this, "imgFundo"};
+    // The typed product code; the table options board and the side menu
+    // empty it before they show the screen.
+    web::Edit EditCodigo_Produto{this, "EditCodigo_Produto"};
 
     // Creation event: loads the background picture.
     void UniFrameCreate(web::Control& Sender);

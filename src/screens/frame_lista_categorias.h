@@ -1,6 +1,7 @@
 #pragma once
 // TUniFrameListaCategorias: the category list. Created by session start-up
-// under its field name; its controls and actions come with their own work.
+// under its field name; the table selection and the table options board fill
+// it at the root of the menu before they show it.
 
 #include "platform/web/controls.h"
 
@@ -9,6 +10,9 @@ namespace quindel {
 class TUniFrameListaCategorias : public web::Frame {
 public:
     using web::Frame::Frame;
+
+    // Fills the list with the root categories.
+    void CarregarCategorias();
 };
 
 }  // namespace quindel

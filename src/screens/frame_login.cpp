@@ -37,6 +37,7 @@ TUniFrameLogin::TUniFrameLogin(web::Control* parent, std::string name)
     UnimLabel4.SetStyle(kCaption);
     EditSenha_Usuario.SetPasswordChar("*");
     EditSenha_Usuario.SetStyle("font-weight:bold;font-size:27px;height:47px");
+    EditSenha_Usuario.SetEnterButton(&UnimButtonEntrar);
     UnimButtonEntrar.SetCaption("Entrar");
     UnimButtonEntrar.SetUIStyle("confirm");
     UnimButtonEntrar.SetIconClass("login");

@@ -1,15 +1,78 @@
 #include "screens/frame_seleciona_mesa.h"
 
+#include "order/frame_grava_pedido.h"
+#include "platform/rtl/strings.h"
+#include "platform/web/messages.h"
 #include "screens/background.h"
+#include "screens/frame_lista_categorias.h"
+#include "screens/mainm.h"
+#include "session/main_module.h"
 
 namespace quindel {
 
 TUniFrameSelecionaMesa::TUniFrameSelecionaMesa(web::Control* parent, std::string name)
-    : web::Frame(parent, std::move(name)) {
+    : web::Frame(parent, std::move(name)), CDSTemp(UniMainModule().SQLConectionFirebird) {
+    SetStyle("background:#808080;font-family:'Trebuchet MS',sans-serif;font-size:24px");
     PrepararFundo(imgFundo);
+    UnimLabel2.SetCaption("Comanda/Mesa");
+    UnimLabel2.SetStyle("color:#fff;font-size:24px;margin-top:18px");
+    EditCodigo_Mesa.SetStyle("font-size:24px;height:47px");
+    EditCodigo_Mesa.SetEnterButton(&UnimBitBtnConfirmaMesa);
+    pBotoes.SetLayout(web::Layout::Row);
+    pBotoes.SetStyle("justify-content:space-between;gap:12px;margin-top:10px");
+    UnimBitBtnLimpar.SetCaption("Limpar");
+    UnimBitBtnLimpar.SetUIStyle("confirm");
+    UnimBitBtnLimpar.SetIconClass("refresh");
+    UnimBitBtnLimpar.SetStyle("flex:1;font-size:24px;height:47px");
+    UnimBitBtnLimpar.OnClick = [this](web::Control& sender) { UnimBitBtnLimparClick(sender); };
+    UnimBitBtnConfirmaMesa.SetCaption("Confirmar");
+    UnimBitBtnConfirmaMesa.SetUIStyle("confirm");
+    UnimBitBtnConfirmaMesa.SetIconClass("reply");
+    UnimBitBtnConfirmaMesa.SetStyle("flex:1;font-size:24px;height:47px");
+    UnimBitBtnConfirmaMesa.OnClick = [this](web::Control& sender) { UnimBitBtnConfirmaMesaClick(sender); };
+    UnimBitBtnMapaMesas.SetCaption("Mapa de Mesas");
+    UnimBitBtnMapaMesas.SetStyle("font-size:24px;height:64px;margin-top:12px");
+    UnimBitBtnMapaMesas.SetVisible(false);
+    UnimBitBtnMapaMesas.OnClick = [this](web::Control& sender) { UnimBitBtnMapaMesasClick(sender); };
     OnCreate = [this](web::Control& sender) { UniFrameCreate(sender); };
 }
 
 void TUniFrameSelecionaMesa::UniFrameCreate(web::Control&) { CarregarFundo(imgFundo); }
+
+void TUniFrameSelecionaMesa::UnimBitBtnConfirmaMesaClick(web::Control&) {
+    TMainmForm& form = MainmForm();
+    TUniMainModule& sessao = UniMainModule();
+    TUniFrameGravaPedido& motor = *form.FrameGravaPedido;
+    // Free text: blanks and case are part of the code.
+    const std::string codigo = EditCodigo_Mesa.Text();
+
+    CDSTemp.Close();
+    CDSTemp.SetCommandText("SELECT * FROM MESA WHERE CODIGO_MESA = " + rtl::QuotedStr(codigo));
+    CDSTemp.Open();
+    if (CDSTemp.IsEmpty()) {
+        web::ShowMessage("MESA/COMANDA Não cadastrada");
+        return;
+    }
+
+    // Lines not sent are lost, also when the same table is confirmed again.
+    motor.CDSProduto_Grid.EmptyDataSet();
+    motor.CDSDetalhesProduto.EmptyDataSet();
+
+    sessao.SisCodigo_Mesa = codigo;
+    sessao.SisCodigo_Pedido = 0;
+    CDSTemp.First();
+    sessao.SisID_Mesa = static_cast<std::int32_t>(CDSTemp.FieldByName("IDMESA").AsInteger());
+
+    motor.CarregarPedidoMesa();
+    form.FrameListaCategorias->CarregarCategorias();
+
+    form.MostrarTela(Tela::OpcoesMesa);
+    form.UnimImageMenu.SetVisible(true);
+    form.UnimLabelMesa.SetCaption("Mesa/Comanda: " + codigo);
+}
+
+void TUniFrameSelecionaMesa::UnimBitBtnLimparClick(web::Control&) { EditCodigo_Mesa.SetText(""); }
+
+void TUniFrameSelecionaMesa::UnimBitBtnMapaMesasClick(web::Control&) { MainmForm().MostrarTela(Tela::MapaMesas); }
 
 }  // namespace quindel

@@ -139,11 +139,49 @@ void TMainmForm::UnimImageMenuClick(web::Control&) { UnimMenu1.SetVisible(!UnimM
 void TMainmForm::UnimMenu1Click(web::Control& Sender) {
     const auto* item = dynamic_cast<web::MenuItem*>(&Sender);
     if (item == nullptr) return;
-    if (item->MenuId() == 0) {
-        MostrarTela(Tela::OpcoesMesa, Origem::Menu);
-        UnimMenu1.SetVisible(false);
+    // Every entry but "Favoritos" (3, nothing at all) closes the menu as
+    // its last step; an entry that fails leaves it open.
+    switch (item->MenuId()) {
+        case 0:  // "Menu de Opções"
+            MostrarTela(Tela::OpcoesMesa, Origem::Menu);
+            break;
+        case 1:  // "Cardápio": the product-entry mode stays as it is
+            FrameListaCategorias->CarregarCategorias();
+            MostrarTela(Tela::ListaCategorias, Origem::Menu);
+            break;
+        case 2:  // "Lançar por Código": the mode and the table code stay
+            FrameCodigoProduto->EditCodigo_Produto.SetText("");
+            MostrarTela(Tela::CodigoProduto, Origem::Menu);
+            break;
+        case 4:  // "Enviar Pedido"
+            FrameGravaPedido->Totalizar();
+            FrameGravaPedido->GravarPedido("A");
+            web::ShowMessage("Pedido Enviado com Sucesso!");
+            VoltarParaSelecaoDeMesa(Origem::Menu, true);
+            break;
+        case 5:  // "Consultar Consumo"
+            FrameConsultaConsumo->ConsultaConsumo();
+            MostrarTela(Tela::ConsultaConsumo, Origem::Menu);
+            break;
+        case 6:  // "Fechar Conta": the table selection is in front before the write
+            MostrarTela(Tela::SelecionaMesa, Origem::Menu);
+            FrameGravaPedido->GravarPedido("X");
+            web::ShowMessage("Conta Fechada com Sucesso!");
+            break;
+        case 7:  // "Outra Mesa": unsent lines stay until the next table is confirmed
+            VoltarParaSelecaoDeMesa(Origem::Menu, false);
+            break;
+        case 8:  // "Cancelar Item": the list is filled with no other screen in front
+            EsconderTelas(Origem::Tela);
+            FrameCancelaItem->CarregarItens();
+            MostrarTela(Tela::CancelaItem, Origem::Menu);
+            break;
+        case 9:  // "Fechar Menu"
+            break;
+        default:
+            return;
     }
-    if (item->MenuId() == 9) UnimMenu1.SetVisible(false);
+    UnimMenu1.SetVisible(false);
 }
 
 web::Frame* TMainmForm::TelaDe(Tela tela) const {

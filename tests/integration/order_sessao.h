@@ -149,6 +149,75 @@ inline bool LinhaSozinha(const std::vector<std::string>& textos, const std::stri
     return false;
 }
 
+// As confirming a product does on `motor` of the session `modulo`: priced with its extras (codes of
+// PRODUTO_DETALHE, in the order chosen), appended with them, totalled.
+inline void LancarProduto(TUniMainModule& modulo, TUniFrameGravaPedido& motor, int produto, double quantidade,
+                          const std::vector<int>& extras = {}, const std::string& obs = "") {
+    db::DataSet consulta(modulo.SQLConectionFirebird);
+    consulta.SetCommandText(
+        "SELECT * FROM PRODUTO A LEFT JOIN PRODUTO_EMPRESA B ON (B.CODIGO_PRODUTO = A.CODIGO_PRODUTO)  AND "
+        "(B.CODIGO_EMPRESA = 1 )  WHERE A.CODIGO_PRODUTO = " +
+        std::to_string(produto));
+    consulta.Open();
+    Currency preco = consulta.FieldByName("VALORVENDA_PRODUTO").AsCurrency();
+    const std::string regra = consulta.FieldByName("OPCAODETALHE_PRODUTO").AsString();
+    struct Extra {
+        int codigo;
+        std::string descricao, tipo;
+        Currency valor;
+    };
+    std::vector<Extra> escolhidos;
+    for (int codigo : extras) {
+        db::DataSet detalhe(modulo.SQLConectionFirebird);
+        detalhe.SetCommandText("SELECT * FROM PRODUTO_DETALHE WHERE CODIGO_PRODUTO = " + std::to_string(produto) +
+                               " AND CODIGO_DETALHE = " + std::to_string(codigo));
+        detalhe.Open();
+        Extra extra{codigo, detalhe.FieldByName("DESCRICAO_DETALHE").AsString(),
+                    detalhe.FieldByName("TIPO_DETALHE").AsString(), detalhe.FieldByName("VALOR_DETALHE").AsCurrency()};
+        if (regra != "M" || extra.tipo == "A") {
+            preco += extra.valor;
+        } else if (preco < extra.valor) {
+            preco = extra.valor;
+        }
+        escolhidos.push_back(extra);
+    }
+
+    db::MemTable& grid = motor.CDSProduto_Grid;
+    const std::int64_t item = grid.RecordCount() + 1;
+    grid.Append();
+    grid.FieldByName("Item").SetAsInteger(item);
+    grid.FieldByName("Codigo_Produto").SetAsInteger(produto);
+    grid.FieldByName("Codigo_TipoTributacao").SetAsInteger(consulta.FieldByName("CODIGO_TIPOTRIBUTACAO").AsInteger());
+    grid.FieldByName("PERCTRIBUT_PRODUTO").SetAsFloat(consulta.FieldByName("PERCTRIBUT_PRODUTO").AsFloat());
+    grid.FieldByName("Referencia_Produto").SetAsString(consulta.FieldByName("REFERENCIA_PRODUTO").AsString());
+    grid.FieldByName("Nome_Produto").SetAsString(consulta.FieldByName("NOME_PRODUTO").AsString());
+    grid.FieldByName("Unidade_Produto").SetAsString(consulta.FieldByName("UNIDADE_PRODUTO").AsString());
+    grid.FieldByName("Qtdade_Produto").SetAsFloat(quantidade);
+    grid.FieldByName("Valor_Unitario").SetAsCurrency(preco);
+    grid.FieldByName("ValorTotal_Item")
+        .SetAsCurrency(Currency::fromLongDouble(Arredonda(preco.times(quantidade), 2, "A")));
+    const auto impressora = consulta.FieldByName("CODIGO_IMPRESSORA").AsInteger();
+    grid.FieldByName("CODIGO_IMPRESSORA").SetAsInteger(impressora > 0 ? impressora : 0);
+    grid.FieldByName("HORA_PEDIDOPRODUTO").SetAsString(rtl::TimeToStr(rtl::Now()));
+    if (consulta.FieldByName("IMPRIMECOZINHA_PRODUTO").AsString() == "S")
+        grid.FieldByName("IMPRIME_PEDIDOPRODUTO").SetAsString("S");
+    grid.FieldByName("OBS_PEDIDOPRODUTO").SetAsString(obs);
+    grid.Post();
+
+    for (const Extra& extra : escolhidos) {
+        db::MemTable& extrasDoPedido = motor.CDSDetalhesProduto;
+        extrasDoPedido.Append();
+        extrasDoPedido.FieldByName("ITEM").SetAsInteger(item);
+        extrasDoPedido.FieldByName("CODIGO_PRODUTO").SetAsInteger(produto);
+        extrasDoPedido.FieldByName("CODIGO_DETALHE").SetAsInteger(extra.codigo);
+        extrasDoPedido.FieldByName("DESCRICAO_DETALHE").SetAsString(extra.descricao);
+        extrasDoPedido.FieldByName("TIPO_DETALHE").SetAsString(extra.tipo);
+        extrasDoPedido.FieldByName("VALOR_DETALHE").SetAsCurrency(extra.valor);
+        extrasDoPedido.Post();
+    }
+    motor.Totalizar();
+}
+
 // A waiter's session: module, connection and the engine, bound to the
 // thread that creates it (each thread of a concurrency test makes its own).
 class SessaoPedido {
@@ -185,74 +254,9 @@ public:
         motor->CarregarPedidoMesa();
     }
 
-    // As confirming a product does: priced with its extras (codes of
-    // PRODUTO_DETALHE, in the order chosen), appended with them, totalled.
+    // As confirming a product does (LancarProduto).
     void Lancar(int produto, double quantidade, const std::vector<int>& extras = {}, const std::string& obs = "") {
-        db::DataSet consulta(modulo.SQLConectionFirebird);
-        consulta.SetCommandText(
-            "SELECT * FROM PRODUTO A LEFT JOIN PRODUTO_EMPRESA B ON (B.CODIGO_PRODUTO = A.CODIGO_PRODUTO)  AND "
-            "(B.CODIGO_EMPRESA = 1 )  WHERE A.CODIGO_PRODUTO = " +
-            std::to_string(produto));
-        consulta.Open();
-        Currency preco = consulta.FieldByName("VALORVENDA_PRODUTO").AsCurrency();
-        const std::string regra = consulta.FieldByName("OPCAODETALHE_PRODUTO").AsString();
-        struct Extra {
-            int codigo;
-            std::string descricao, tipo;
-            Currency valor;
-        };
-        std::vector<Extra> escolhidos;
-        for (int codigo : extras) {
-            db::DataSet detalhe(modulo.SQLConectionFirebird);
-            detalhe.SetCommandText("SELECT * FROM PRODUTO_DETALHE WHERE CODIGO_PRODUTO = " + std::to_string(produto) +
-                                   " AND CODIGO_DETALHE = " + std::to_string(codigo));
-            detalhe.Open();
-            Extra extra{codigo, detalhe.FieldByName("DESCRICAO_DETALHE").AsString(),
-                        detalhe.FieldByName("TIPO_DETALHE").AsString(),
-                        detalhe.FieldByName("VALOR_DETALHE").AsCurrency()};
-            if (regra != "M" || extra.tipo == "A") {
-                preco += extra.valor;
-            } else if (preco < extra.valor) {
-                preco = extra.valor;
-            }
-            escolhidos.push_back(extra);
-        }
-
-        db::MemTable& grid = motor->CDSProduto_Grid;
-        const std::int64_t item = grid.RecordCount() + 1;
-        grid.Append();
-        grid.FieldByName("Item").SetAsInteger(item);
-        grid.FieldByName("Codigo_Produto").SetAsInteger(produto);
-        grid.FieldByName("Codigo_TipoTributacao")
-            .SetAsInteger(consulta.FieldByName("CODIGO_TIPOTRIBUTACAO").AsInteger());
-        grid.FieldByName("PERCTRIBUT_PRODUTO").SetAsFloat(consulta.FieldByName("PERCTRIBUT_PRODUTO").AsFloat());
-        grid.FieldByName("Referencia_Produto").SetAsString(consulta.FieldByName("REFERENCIA_PRODUTO").AsString());
-        grid.FieldByName("Nome_Produto").SetAsString(consulta.FieldByName("NOME_PRODUTO").AsString());
-        grid.FieldByName("Unidade_Produto").SetAsString(consulta.FieldByName("UNIDADE_PRODUTO").AsString());
-        grid.FieldByName("Qtdade_Produto").SetAsFloat(quantidade);
-        grid.FieldByName("Valor_Unitario").SetAsCurrency(preco);
-        grid.FieldByName("ValorTotal_Item")
-            .SetAsCurrency(Currency::fromLongDouble(Arredonda(preco.times(quantidade), 2, "A")));
-        const auto impressora = consulta.FieldByName("CODIGO_IMPRESSORA").AsInteger();
-        grid.FieldByName("CODIGO_IMPRESSORA").SetAsInteger(impressora > 0 ? impressora : 0);
-        grid.FieldByName("HORA_PEDIDOPRODUTO").SetAsString(rtl::TimeToStr(rtl::Now()));
-        if (consulta.FieldByName("IMPRIMECOZINHA_PRODUTO").AsString() == "S")
-            grid.FieldByName("IMPRIME_PEDIDOPRODUTO").SetAsString("S");
-        grid.FieldByName("OBS_PEDIDOPRODUTO").SetAsString(obs);
-        grid.Post();
-
-        for (const Extra& extra : escolhidos) {
-            db::MemTable& extrasDoPedido = motor->CDSDetalhesProduto;
-            extrasDoPedido.Append();
-            extrasDoPedido.FieldByName("ITEM").SetAsInteger(item);
-            extrasDoPedido.FieldByName("CODIGO_PRODUTO").SetAsInteger(produto);
-            extrasDoPedido.FieldByName("CODIGO_DETALHE").SetAsInteger(extra.codigo);
-            extrasDoPedido.FieldByName("DESCRICAO_DETALHE").SetAsString(extra.descricao);
-            extrasDoPedido.FieldByName("TIPO_DETALHE").SetAsString(extra.tipo);
-            extrasDoPedido.FieldByName("VALOR_DETALHE").SetAsCurrency(extra.valor);
-            extrasDoPedido.Post();
-        }
-        motor->Totalizar();
+        LancarProduto(modulo, *motor, produto, quantidade, extras, obs);
     }
 
     // As the item cancellation does: the line at `lugar` (from 1) goes; the

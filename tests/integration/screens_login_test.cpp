@@ -15,45 +15,15 @@
 #include "screens/frame_seleciona_mesa.h"
 #include "screens/mainm.h"
 #include "session/main_module.h"
+#include "support/run_folder.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 
 namespace quindel {
 namespace {
 
-namespace fs = std::filesystem;
-
-// A run folder (current folder of the process) with the ini file and the
-// background picture, as the server program finds them.
-class RunFolder {
-public:
-    RunFolder() : path_(fs::temp_directory_path() / ("quindel-screens-" + std::to_string(::getpid()))) {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-        previous_ = fs::current_path();
-        fs::current_path(path_);
-    }
-    ~RunFolder() {
-        fs::current_path(previous_);
-        fs::remove_all(path_);
-    }
-    void Ini(const std::string& content) const {
-        std::ofstream(path_ / "ConexaoFirebird.ini", std::ios::binary) << content;
-    }
-    void Picture() const {
-        fs::copy_file(QUINDEL_SOURCE_DIR "/demo/fundo_quindelmobile.jpg", path_ / "fundo_quindelmobile.jpg",
-                      fs::copy_options::overwrite_existing);
-    }
-
-private:
-    fs::path path_;
-    fs::path previous_;
-};
+using test::RunFolder;
 
 class SessionStartTest : public ::testing::Test {
 protected:

@@ -36,10 +36,17 @@ void Edit::SetPasswordChar(std::string passwordChar) {
     MarkChanged();
 }
 
+void Edit::SetEnterButton(const Control* button) {
+    if (enterButton_ == button) return;
+    enterButton_ = button;
+    MarkChanged();
+}
+
 void Edit::Describe(nlohmann::json& props) const {
     Control::Describe(props);
     props["text"] = text_;
     props["password"] = !passwordChar_.empty();
+    props["enterClicks"] = enterButton_ != nullptr ? enterButton_->Id() : 0;
 }
 
 bool Edit::ApplyInput(const nlohmann::json& value) {

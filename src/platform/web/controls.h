@@ -37,6 +37,10 @@ public:
     // Empty for plain text; otherwise the input hides what is typed.
     const std::string& PasswordChar() const { return passwordChar_; }
     void SetPasswordChar(std::string passwordChar);
+    // The button that the keyboard's Go/Enter key taps while the waiter
+    // types here (none by default). The button must outlive the edit.
+    const Control* EnterButton() const { return enterButton_; }
+    void SetEnterButton(const Control* button);
     void Describe(nlohmann::json& props) const override;
     bool ApplyInput(const nlohmann::json& value) override;
     const char* InputProperty() const override { return "text"; }
@@ -44,6 +48,7 @@ public:
 private:
     std::string text_;
     std::string passwordChar_;
+    const Control* enterButton_ = nullptr;
 };
 
 // A number input that holds every value set on it, by code or typed, within

@@ -48,6 +48,12 @@
       el.type = 'text';
       el.autocomplete = 'off';
       el.addEventListener('input', () => typed.set(node.id, el.value));
+      // The phone keyboard's Go/Enter key taps the screen's confirm button.
+      el.addEventListener('keydown', (event) => {
+        if (event.key !== 'Enter' || !node.props.enterClicks || event.isComposing) return;
+        event.preventDefault();
+        send('click', node.props.enterClicks);
+      });
       return el;
     },
     number: (node) => {
@@ -159,6 +165,7 @@
         break;
       case 'edit':
         if ('password' in changed) el.type = p.password ? 'password' : 'text';
+        if ('enterClicks' in changed) el.enterKeyHint = p.enterClicks ? 'go' : '';
         if ('text' in changed) el.value = p.text;
         break;
       case 'memo':

@@ -1,0 +1,89 @@
+#include "screens/frame_cancela_item.h"
+
+#include "order/frame_grava_pedido.h"
+#include "platform/web/messages.h"
+#include "screens/mainm.h"
+
+#include <vector>
+
+namespace quindel {
+
+namespace {
+
+// The rows of an in-memory table, value by value, to put it back as it was.
+using Retrato = std::vector<std::vector<db::Value>>;
+
+Retrato Fotografar(db::MemTable& tabela) {
+    Retrato linhas;
+    for (tabela.First(); !tabela.Eof(); tabela.Next()) {
+        std::vector<db::Value>& linha = linhas.emplace_back();
+        for (std::size_t i = 0; i < tabela.FieldCount(); ++i) linha.push_back(tabela.Fields(i).AsValue());
+    }
+    return linhas;
+}
+
+void Repor(db::MemTable& tabela, const Retrato& linhas) {
+    tabela.EmptyDataSet();
+    for (const std::vector<db::Value>& linha : linhas) {
+        tabela.Append();
+        for (std::size_t i = 0; i < linha.size(); ++i) tabela.Fields(i).SetAsValue(linha[i]);
+        tabela.Post();
+    }
+}
+
+}  // namespace
+
+TUniFrameCancelaItem::TUniFrameCancelaItem(web::Control* parent, std::string name)
+    : web::Frame(parent, std::move(name)) {
+    SetStyle("padding:0;gap:0;background:#a0a0a0;font-family:'Trebuchet MS',sans-serif");
+    UnimPanel3.SetAlign(web::Align::Top);
+    UnimPanel3.SetStyle("height:249px;background:rgb(59,59,59);padding:16px 12px;gap:14px");
+    UnimLabel1.SetCaption("Cancelar Item:");
+    UnimLabel1.SetStyle("color:#fff;font-size:24px");
+    EditProduto.SetStyle("font-weight:bold;font-size:24px;min-height:47px");
+    UnimButtonCancelarItem.SetCaption("Cancelar");
+    UnimButtonCancelarItem.SetIconClass("reply");
+    UnimButtonCancelarItem.SetUIStyle("confirm");
+    UnimButtonCancelarItem.SetStyle("font-size:24px;min-height:47px");
+    UnimButtonCancelarItem.OnClick = [this](web::Control& sender) { UnimButtonCancelarItemClick(sender); };
+}
+
+void TUniFrameCancelaItem::CarregarItens() {
+    db::MemTable& pedido = MainmForm().FrameGravaPedido->CDSProduto_Grid;
+    std::vector<std::string> itens;
+    for (pedido.First(); !pedido.Eof(); pedido.Next())
+        itens.push_back(std::to_string(pedido.FieldByName("Codigo_Produto").AsInteger()) + " - " +
+                        pedido.FieldByName("Nome_Produto").AsString());
+    EditProduto.SetItems(std::move(itens));
+    EditProduto.SetItemIndex(0);
+}
+
+void TUniFrameCancelaItem::UnimButtonCancelarItemClick(web::Control&) {
+    TUniFrameGravaPedido& motor = *MainmForm().FrameGravaPedido;
+    const int ItemExcluir = EditProduto.ItemIndex() + 1;
+    const Retrato linhas = Fotografar(motor.CDSProduto_Grid);
+    const Retrato extras = Fotografar(motor.CDSDetalhesProduto);
+
+    // With no line at that place (an empty list) this fails, and nothing
+    // has changed.
+    motor.CDSProduto_Grid.SetRecNo(ItemExcluir);
+    motor.CDSProduto_Grid.Delete();
+    try {
+        motor.GravarPedido("A");
+    } catch (...) {
+        // Nothing stored: the line comes back to its place with its extras,
+        // so that the list, the working order and the database agree and
+        // another "Cancelar" takes off this same line. Stored, with only the
+        // tickets failing after: the line stays cancelled.
+        if (!motor.PedidoGravadoNoBanco()) {
+            Repor(motor.CDSProduto_Grid, linhas);
+            Repor(motor.CDSDetalhesProduto, extras);
+        }
+        CarregarItens();
+        throw;
+    }
+    web::ShowMessage("Item Cancelado!!");
+    CarregarItens();
+}
+
+}  // namespace quindel
