@@ -16,6 +16,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 
 namespace quindel::web {
 namespace {
@@ -42,6 +43,33 @@ struct Probe {
     }
 };
 
+// Not derived from std::exception, as a C library wrapper's own type is not.
+struct ForeignFailure {
+    int code;
+};
+
+// An input that fails as the session applies the page's values ("apply")
+// or describes it for the answer ("describe", once).
+class TrapEdit : public Edit {
+public:
+    using Edit::Edit;
+    bool ApplyInput(const nlohmann::json& value) override {
+        if (value == "apply") throw ForeignFailure{1};
+        if (value == "describe") {
+            failDescribe_ = true;
+            SetText("describe");
+        }
+        return Edit::ApplyInput(value);
+    }
+    void Describe(nlohmann::json& props) const override {
+        if (std::exchange(failDescribe_, false)) throw ForeignFailure{2};
+        Edit::Describe(props);
+    }
+
+private:
+    mutable bool failDescribe_ = false;
+};
+
 class TestForm : public Form {
 public:
     explicit TestForm(Probe& probe) : Form("TestForm"), probe_(probe) {
@@ -58,6 +86,7 @@ public:
             Enter([this] { Counter.SetCaption("after " + Input.Text() + " " + std::to_string(count_)); });
         };
         Fail.OnClick = [](Control&) { throw std::runtime_error("boom <b>&amp;</b>"); };
+        Foreign.OnClick = [](Control&) { throw ForeignFailure{0}; };
         Quiet.OnClick = [this](Control&) {
             Counter.SetCaption("quiet");
             Abort();
@@ -80,6 +109,8 @@ public:
     Button Tap{this, "Tap"};
     Button Msg{this, "Msg"};
     Button Fail{this, "Fail"};
+    Button Foreign{this, "Foreign"};
+    TrapEdit Trap{this, "Trap"};
     Button Quiet{this, "Quiet"};
     Button Hold{this, "Hold"};
     Button Hidden{this, "Hidden"};
@@ -266,7 +297,7 @@ TEST_F(WebServerTest, HandlersOfOneSessionNeverOverlapAndRunOnItsWorker) {
     EXPECT_EQ(probe.threads.size(), 1u);
 }
 
-TEST_F(WebServerTest, HandlerBlockedInMessageResumesWithTheStateLeftByEventsInBetween) {
+TEST_F(WebServerTest, WhileAMessageIsOpenOnlyItsCloseRuns) {
     StartServer();
     Browser browser(server->Port());
     browser.Open();
@@ -275,16 +306,25 @@ TEST_F(WebServerTest, HandlerBlockedInMessageResumesWithTheStateLeftByEventsInBe
     EXPECT_EQ(shown["messages"][0]["text"], "Hello one");
     EXPECT_EQ(CaptionIn(shown, browser.ids["Counter"]), "before");
 
-    // While the box is open the session goes on answering its events.
-    EXPECT_EQ(CaptionIn(browser.Event("click", "Tap", {{std::to_string(browser.ids["Input"]), "two"}}),
-                        browser.ids["Counter"]),
-              "1");
+    // A forged client tapping on behind the box: every event is answered,
+    // none runs, and no box opens on top of this one (each would have nested
+    // a loop on the worker's stack).
+    for (int i = 0; i < 2000; ++i) {
+        const json refused = browser.Event("click", i % 2 ? "Tap" : "Msg");
+        ASSERT_EQ(browser.lastStatus, 200);
+        ASSERT_TRUE(refused["messages"].empty());
+        ASSERT_TRUE(refused["ops"].empty());
+    }
+    EXPECT_TRUE(browser.Close(shown["messages"][0]["id"].get<std::int64_t>() + 1)["ops"].empty());
+    EXPECT_EQ(probe.taps.load(), 0);
+
     const json closed = browser.Close(shown["messages"][0]["id"]);
-    EXPECT_EQ(CaptionIn(closed, browser.ids["Counter"]), "after two 1");
+    EXPECT_EQ(CaptionIn(closed, browser.ids["Counter"]), "after one 0");
     EXPECT_TRUE(closed["messages"].empty());
+    EXPECT_EQ(CaptionIn(browser.Event("click", "Tap"), browser.ids["Counter"]), "1");
 }
 
-TEST_F(WebServerTest, SilentAbortShowsNothingAndAnErrorShowsItsText) {
+TEST_F(WebServerTest, SilentAbortShowsNothingAndAnyFailureShowsAnErrorAndKeepsTheSession) {
     StartServer();
     Browser browser(server->Port());
     browser.Open();
@@ -296,8 +336,21 @@ TEST_F(WebServerTest, SilentAbortShowsNothingAndAnErrorShowsItsText) {
     const json failed = browser.Event("click", "Fail");
     ASSERT_EQ(failed["errors"].size(), 1u);
     EXPECT_EQ(failed["errors"][0], "boom <b>&amp;</b>");
-    // The session goes on after an error.
-    EXPECT_EQ(CaptionIn(browser.Event("click", "Tap"), browser.ids["Counter"]), "1");
+
+    // Failures of no standard type, in a handler, while the page's values
+    // are applied and while the answer is drawn: each shows the error, and
+    // the session (and the process) goes on.
+    const std::string trap = std::to_string(browser.ids["Trap"]);
+    const json cases[] = {browser.Event("click", "Foreign"), browser.Event("click", "Tap", {{trap, "apply"}}),
+                          browser.Event("click", "Tap", {{trap, "describe"}})};
+    for (const json& answer : cases) {
+        ASSERT_EQ(answer["errors"].size(), 1u) << answer;
+        EXPECT_EQ(answer["errors"][0], "An unexpected error occurred.");
+    }
+    const json next = browser.Event("click", "Tap");
+    EXPECT_TRUE(next["errors"].empty());
+    EXPECT_EQ(CaptionIn(next, browser.ids["Counter"]), "2");
+    EXPECT_EQ(server->SessionCount(), 1u);
 }
 
 TEST_F(WebServerTest, RetriedEventGetsTheKeptAnswerAndItsHandlerRunsOnce) {

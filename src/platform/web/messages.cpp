@@ -2,7 +2,12 @@
 
 #include <spdlog/spdlog.h>
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace quindel::web {
 
@@ -56,6 +61,33 @@ void ScopedMessageHandler::ReportError(const std::string& text) { errors_.push_b
 
 void ScopedMessageHandler::EndSession() { ended_ = true; }
 
+namespace {
+
+// The readable name of the type of the exception in flight.
+std::string CurrentExceptionType() {
+    const std::type_info* type = abi::__cxa_current_exception_type();
+    if (type == nullptr) return "unknown";
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type->name(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type->name());
+}
+
+}  // namespace
+
+std::string LogCurrentException(const char* where) {
+    const std::string type = CurrentExceptionType();
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        spdlog::error("{}: {}: {}", where, type, e.what());
+        return e.what();
+    } catch (...) {
+        spdlog::error("{}: exception of type {}", where, type);
+        return kUnexpectedError;
+    }
+}
+
 bool RunHandler(const std::function<void()>& handler) {
     try {
         handler();
@@ -64,9 +96,10 @@ bool RunHandler(const std::function<void()>& handler) {
         return false;
     } catch (const SessionEnded&) {
         throw;
-    } catch (const std::exception& e) {
-        spdlog::error("{}", e.what());
-        ReportError(e.what());
+    } catch (...) {
+        // Whatever a library throws ends only this handler: the session and
+        // every other waiter's go on.
+        ReportError(LogCurrentException("handler"));
         return false;
     }
 }

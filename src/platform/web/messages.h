@@ -1,7 +1,7 @@
 #pragma once
 // What a handler can say to the browser besides changing controls:
-//   ShowMessage  a message box; blocks the handler until the waiter closes it,
-//                while the session's other events go on being handled
+//   ShowMessage  a message box; blocks the handler until the waiter closes it
+//                (the session runs no other event meanwhile)
 //   Abort        ends the handler quietly (SilentAbort: not logged, not shown)
 //   ReportError  an error box, the handler goes on
 //   EndSession   ends the session as soon as the current event is answered
@@ -92,8 +92,16 @@ private:
 };
 
 // Runs a handler as the session's dispatcher does: a SilentAbort ends it
-// quietly, any other exception ends it and its text goes to ReportError.
-// Returns true when the handler ran to its end.
+// quietly, any other exception ends it and its text goes to ReportError;
+// one of no standard type (a library's own) is logged with its type and
+// shown as kUnexpectedError. Returns true when the handler ran to its end.
 bool RunHandler(const std::function<void()>& handler);
+
+// What the waiter sees for a failure that carries no text of its own.
+inline constexpr const char* kUnexpectedError = "An unexpected error occurred.";
+
+// Inside a catch block: logs the exception in flight with its type, and
+// returns the text to show for it (its what(), or kUnexpectedError).
+std::string LogCurrentException(const char* where);
 
 }  // namespace quindel::web

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 
@@ -11,6 +12,7 @@ namespace quindel::web::detail {
 namespace {
 
 const char* const kRestart = R"({"restart":true})";
+constexpr std::size_t kMaxOpenMessages = 8;
 
 }  // namespace
 
@@ -85,13 +87,16 @@ void Session::WorkerMain() {
             app_ = factory_();
         } catch (const SessionEnded&) {
             throw;
-        } catch (const std::exception& e) {
-            spdlog::error("{}", e.what());
-            pendingErrors_.push_back(e.what());
+        } catch (...) {
+            pendingErrors_.push_back(LogCurrentException("session start"));
         }
         RunLoop([] { return false; });
     } catch (const SessionEnded&) {
         // Unwound through every handler waiting in a message box.
+    } catch (...) {
+        // Each event catches its own failures; whatever still gets here ends
+        // this session only, never the process with every waiter's in it.
+        pendingErrors_.push_back(LogCurrentException("session worker"));
     }
     Flush(/*ended=*/true);
     FailPending(Reply::Json(kRestart));
@@ -141,7 +146,31 @@ void Session::ApplyValues(const nlohmann::json& values) {
 
 void Session::Handle(const ClientEvent& event) {
     current_ = event.seq;
-    ApplyValues(event.values);
+    if (!openMessages_.empty()) {
+        // The page's mask shows the waiter only the open box: its close is the
+        // one event that runs. Anything else (a forged tap) is answered with
+        // nothing run, so no handler can stack another box on this one.
+        if (event.type == ClientEvent::Type::Close && event.message == openMessages_.back()) {
+            // The handler waiting on this box resumes; what it does next is
+            // the answer to this event.
+            openMessages_.pop_back();
+            return;
+        }
+        Flush();
+        return;
+    }
+    try {
+        ApplyValues(event.values);
+        Dispatch(event);
+    } catch (const SessionEnded&) {
+        throw;
+    } catch (...) {
+        pendingErrors_.push_back(LogCurrentException("event"));
+    }
+    Flush();
+}
+
+void Session::Dispatch(const ClientEvent& event) {
     switch (event.type) {
         case ClientEvent::Type::Init:
             renderer_.Reset();
@@ -160,30 +189,29 @@ void Session::Handle(const ClientEvent& event) {
             if (Control* target = FindShown(event.target)) RunHandler([target] { target->Change(); });
             break;
         case ClientEvent::Type::Close:
-            if (!openMessages_.empty() && openMessages_.back() == event.message) {
-                // The handler waiting on this box resumes; what it does next is
-                // the answer to this event.
-                openMessages_.pop_back();
-                return;
-            }
-            openMessages_.erase(std::remove(openMessages_.begin(), openMessages_.end(), event.message),
-                                openMessages_.end());
+            // No box is open: a stale close has nothing to resume.
             break;
     }
-    Flush();
 }
 
 void Session::Flush(bool ended) {
     if (!current_) return;
     nlohmann::json answer = {{"seq", *current_}};
     if (app_) {
-        Form& form = app_->MainForm();
-        nlohmann::json render = renderer_.Render(form);
-        answer["reset"] = render["reset"];
-        answer["ops"] = std::move(render["ops"]);
-        if (Control* focus = form.FocusRequest()) {
-            answer["focus"] = focus->Id();
-            form.ClearFocusRequest();
+        try {
+            Form& form = app_->MainForm();
+            nlohmann::json render = renderer_.Render(form);
+            answer["reset"] = render["reset"];
+            answer["ops"] = std::move(render["ops"]);
+            if (Control* focus = form.FocusRequest()) {
+                answer["focus"] = focus->Id();
+                form.ClearFocusRequest();
+            }
+        } catch (...) {
+            // The event is answered all the same; the page is drawn anew from
+            // the next answer on, as what it holds is no longer known.
+            pendingErrors_.push_back(LogCurrentException("answer"));
+            renderer_.Reset();
         }
     }
     auto messages = nlohmann::json::array();
@@ -225,6 +253,10 @@ void Session::FailPending(const Reply& reply) {
 }
 
 void Session::ShowMessage(const std::string& text) {
+    // Only a box's own close runs while it is open, so boxes never nest
+    // deeper than a handler's own calls; the bound keeps a fault there from
+    // growing the worker's stack without end.
+    if (openMessages_.size() >= kMaxOpenMessages) throw std::runtime_error("too many message boxes open");
     const std::int64_t id = ++lastMessageId_;
     pendingMessages_.push_back({id, text});
     openMessages_.push_back(id);

@@ -66,6 +66,7 @@ private:
     void RunLoop(const std::function<bool()>& done);
     ClientEvent Pop();
     void Handle(const ClientEvent& event);
+    void Dispatch(const ClientEvent& event);
     void ApplyValues(const nlohmann::json& values);
     Control* FindShown(std::uint64_t id);
     void Flush(bool ended = false);
