@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "platform/db/reopen.h"
 #include "session/main_module.h"
 
 namespace quindel {
@@ -14,7 +15,7 @@ void TUniFrameGravaPedido::CarregarPedidoMesa() {
     // Until the whole order is loaded, a write keeps whatever is stored.
     pedidoCarregado_ = PedidoGravado{.codigo = -1, .linhas = {}};
 
-    Reabrir(CDSTemp, "SELECT * FROM MESA WHERE IDMESA = " + std::to_string(sessao.SisID_Mesa));
+    db::Reopen(CDSTemp, "SELECT * FROM MESA WHERE IDMESA = " + std::to_string(sessao.SisID_Mesa));
     sessao.SisCodigo_Pedido = static_cast<std::int32_t>(CDSTemp.FieldByName("CODIGO_PEDIDO").AsInteger());
     sessao.SisSituacao_Mesa = CDSTemp.FieldByName("SITUACAO_MESA").AsString();
 
@@ -26,14 +27,14 @@ void TUniFrameGravaPedido::CarregarPedidoMesa() {
 
     // PRODUTO is joined with LEFT: a line whose product was removed from the
     // menu still belongs to the order, and a later write must keep it.
-    Reabrir(CDSCarregaPedido,
-            "SELECT A.*, B.*, P.* , B.CODIGO_VENDEDOR AS COD_VENDEDOR FROM PEDIDO A "
-            " JOIN PEDIDO_PRODUTO B ON (B.CODIGO_EMPRESA = A.CODIGO_EMPRESA) "
-            " AND (B.CODIGO_PEDIDO = A.CODIGO_PEDIDO) "
-            " LEFT JOIN PRODUTO P ON (P.CODIGO_PRODUTO = B.CODIGO_PRODUTO) "
-            " WHERE A.CODIGO_EMPRESA = " +
-                std::to_string(sessao.SisCodigo_Empresa) +
-                " AND A.CODIGO_PEDIDO = " + std::to_string(sessao.SisCodigo_Pedido));
+    db::Reopen(CDSCarregaPedido,
+               "SELECT A.*, B.*, P.* , B.CODIGO_VENDEDOR AS COD_VENDEDOR FROM PEDIDO A "
+               " JOIN PEDIDO_PRODUTO B ON (B.CODIGO_EMPRESA = A.CODIGO_EMPRESA) "
+               " AND (B.CODIGO_PEDIDO = A.CODIGO_PEDIDO) "
+               " LEFT JOIN PRODUTO P ON (P.CODIGO_PRODUTO = B.CODIGO_PRODUTO) "
+               " WHERE A.CODIGO_EMPRESA = " +
+                   std::to_string(sessao.SisCodigo_Empresa) +
+                   " AND A.CODIGO_PEDIDO = " + std::to_string(sessao.SisCodigo_Pedido));
     CDSCarregaPedido.First();
     const auto cliente = CDSCarregaPedido.FieldByName("CODIGO_CLIENTE").AsInteger();
     if (cliente > 0) sessao.SisCodigo_Cliente = static_cast<std::int32_t>(cliente);
@@ -59,7 +60,7 @@ void TUniFrameGravaPedido::CarregarPedidoMesa() {
         CDSProduto_Grid.FieldByName("HORA_PEDIDOPRODUTO").SetAsString(campo("HORA_PEDIDOPRODUTO").AsString());
         CDSProduto_Grid.FieldByName("OBS_PEDIDOPRODUTO").SetAsString(campo("OBS_PEDIDOPRODUTO").AsString());
         CDSProduto_Grid.FieldByName("IMPRIME_PEDIDOPRODUTO").SetAsString(campo("IMPRIME_PEDIDOPRODUTO").AsString());
-        Reabrir(CDSTemp, "SELECT * FROM PRODUTO WHERE CODIGO_PRODUTO = " + campo("CODIGO_PRODUTO").AsString());
+        db::Reopen(CDSTemp, "SELECT * FROM PRODUTO WHERE CODIGO_PRODUTO = " + campo("CODIGO_PRODUTO").AsString());
         CDSProduto_Grid.FieldByName("Codigo_TipoTributacao")
             .SetAsInteger(CDSTemp.FieldByName("CODIGO_TIPOTRIBUTACAO").AsInteger());
         CDSProduto_Grid.FieldByName("PERCTRIBUT_PRODUTO")

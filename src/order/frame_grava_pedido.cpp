@@ -50,12 +50,6 @@ TUniFrameGravaPedido::TUniFrameGravaPedido(web::Control* parent, std::string nam
 
 TUniFrameGravaPedido::~TUniFrameGravaPedido() = default;
 
-void TUniFrameGravaPedido::Reabrir(db::DataSet& dados, const std::string& sql) {
-    dados.Close();
-    dados.SetCommandText(sql);
-    dados.Open();
-}
-
 void TUniFrameGravaPedido::UnimButtonGravarPedidoClick(web::Control&) {
     GravarPedido("A");
     web::ShowMessage("Pedido Enviado com Sucesso!");

@@ -137,7 +137,6 @@ public:
 
 private:
     void DefinirPedidoTrabalho();
-    static void Reabrir(db::DataSet& dados, const std::string& sql);
 
     // The write, inside one transaction; returns the order code written.
     std::int32_t GravarNaTransacao(const std::string& Situacao);

@@ -20,6 +20,7 @@
 #include "order/trava.h"
 #include "platform/db/error.h"
 #include "platform/db/field.h"
+#include "platform/db/reopen.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/strings.h"
 #include "platform/web/messages.h"
@@ -147,7 +148,7 @@ std::int32_t TUniFrameGravaPedido::GravarNaTransacao(const std::string& Situacao
     sessao.SisCodigo_Pedido = codigo;
     const std::string n = std::to_string(codigo);
 
-    Reabrir(CDSGravaPedido, "SELECT * FROM PEDIDO WHERE CODIGO_EMPRESA = " + e + " AND CODIGO_PEDIDO = " + n);
+    db::Reopen(CDSGravaPedido, "SELECT * FROM PEDIDO WHERE CODIGO_EMPRESA = " + e + " AND CODIGO_PEDIDO = " + n);
     if (CDSGravaPedido.IsEmpty()) {
         GravarCabecalhoNovo(codigo, Situacao, total);
     } else if (codigoNovo) {
@@ -253,12 +254,12 @@ void TUniFrameGravaPedido::GravarCabecalhoNovo(std::int32_t codigo, const std::s
     TUniMainModule& sessao = UniMainModule();
     const std::string hora = rtl::TimeToStr(rtl::Now());
 
-    Reabrir(CDSTemp,
-            " SELECT * FROM CLIENTE WHERE CODIGO_CLIENTE = " + std::to_string(sessao.ConfigVenda_ClientePadrao));
+    db::Reopen(CDSTemp,
+               " SELECT * FROM CLIENTE WHERE CODIGO_CLIENTE = " + std::to_string(sessao.ConfigVenda_ClientePadrao));
     const std::string nomeCliente = CDSTemp.FieldByName("NOME_CLIENTE").AsString();
     const std::string cpfCliente = CDSTemp.FieldByName("CPF_CLIENTE").AsString();
-    Reabrir(CDSTemp,
-            " SELECT * FROM VENDEDOR WHERE CODIGO_VENDEDOR = " + std::to_string(sessao.ConfigVenda_VendedorPadrao));
+    db::Reopen(CDSTemp,
+               " SELECT * FROM VENDEDOR WHERE CODIGO_VENDEDOR = " + std::to_string(sessao.ConfigVenda_VendedorPadrao));
     const std::string nomeVendedor = CDSTemp.FieldByName("NOME_VENDEDOR").AsString();
 
     auto campo = [this](const char* nome) -> db::Field& { return CDSGravaPedido.FieldByName(nome); };
@@ -288,8 +289,8 @@ void TUniFrameGravaPedido::GravarCabecalhoNovo(std::int32_t codigo, const std::s
     CDSGravaPedido.Post();
     if (CDSGravaPedido.ApplyUpdates(0) > 0) {
         // Another session's new order took the code first: draw the next one.
-        Reabrir(CDSTemp, "SELECT CODIGO_PEDIDO FROM PEDIDO WHERE CODIGO_EMPRESA = 1 AND CODIGO_PEDIDO = " +
-                             std::to_string(codigo));
+        db::Reopen(CDSTemp, "SELECT CODIGO_PEDIDO FROM PEDIDO WHERE CODIGO_EMPRESA = 1 AND CODIGO_PEDIDO = " +
+                                std::to_string(codigo));
         if (!CDSTemp.IsEmpty()) throw OutroGravou("PEDIDO " + std::to_string(codigo) + " taken");
         Recusar(CDSGravaPedido, "PEDIDO " + std::to_string(codigo));
     }
@@ -311,8 +312,8 @@ void TUniFrameGravaPedido::GravarLinha(std::int32_t codigo, std::int32_t posicao
     const std::string chave =
         " WHERE CODIGO_EMPRESA = " + std::to_string(empresa) + " AND CODIGO_PEDIDO = " + std::to_string(codigo);
 
-    Reabrir(CDSGravaPedido_Produto,
-            "SELECT * FROM PEDIDO_PRODUTO" + chave + " AND PEDIDO_ITEM =  " + std::to_string(posicao));
+    db::Reopen(CDSGravaPedido_Produto,
+               "SELECT * FROM PEDIDO_PRODUTO" + chave + " AND PEDIDO_ITEM =  " + std::to_string(posicao));
     if (CDSGravaPedido_Produto.IsEmpty()) {
         CDSGravaPedido_Produto.Append();
         CDSGravaPedido_Produto.FieldByName("CODIGO_EMPRESA").SetAsInteger(empresa);
@@ -327,9 +328,9 @@ void TUniFrameGravaPedido::GravarLinha(std::int32_t codigo, std::int32_t posicao
                      "PEDIDO_PRODUTO " + std::to_string(codigo) + "/" + std::to_string(posicao));
 
     for (const DetalheGravado& detalhe : linha.detalhes) {
-        Reabrir(CDSGravaPedido_ProdutoDet, "SELECT * FROM PEDIDO_PRODUTODET" + chave +
-                                               " AND PEDIDO_ITEM = " + std::to_string(posicao) +
-                                               " AND CODIGO_DETALHE = " + std::to_string(detalhe.codigo));
+        db::Reopen(CDSGravaPedido_ProdutoDet, "SELECT * FROM PEDIDO_PRODUTODET" + chave +
+                                                  " AND PEDIDO_ITEM = " + std::to_string(posicao) +
+                                                  " AND CODIGO_DETALHE = " + std::to_string(detalhe.codigo));
         // The same extra chosen twice for a line is stored once.
         if (CDSGravaPedido_ProdutoDet.IsEmpty()) {
             CDSGravaPedido_ProdutoDet.Append();
@@ -354,7 +355,7 @@ void TUniFrameGravaPedido::GravarLinha(std::int32_t codigo, std::int32_t posicao
 
 void TUniFrameGravaPedido::GravarMesa(std::int32_t codigo, const std::string& situacao) {
     TUniMainModule& sessao = UniMainModule();
-    Reabrir(CDSGravaMesa, "SELECT * FROM MESA WHERE CODIGO_MESA = " + rtl::QuotedStr(sessao.SisCodigo_Mesa));
+    db::Reopen(CDSGravaMesa, "SELECT * FROM MESA WHERE CODIGO_MESA = " + rtl::QuotedStr(sessao.SisCodigo_Mesa));
     CDSGravaMesa.First();
     CDSGravaMesa.Edit();
     CDSGravaMesa.FieldByName("CODIGO_EMPRESA").SetAsInteger(sessao.SisCodigo_Empresa);

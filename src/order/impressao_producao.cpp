@@ -9,6 +9,7 @@
 #include "order/frame_grava_pedido.h"
 
 #include "order/trava.h"
+#include "platform/db/reopen.h"
 #include "platform/rtl/strings.h"
 #include "reports/senha_pdv.h"
 #include "session/main_module.h"
@@ -41,18 +42,18 @@ void TUniFrameGravaPedido::ImprimePedidoNaProducao(const std::string& CodigoPedi
     const std::string e = std::to_string(UniMainModule().SisCodigo_Empresa);
     const std::string& n = CodigoPedidoProducao;
 
-    Reabrir(CDSListaCozinha,
-            "SELECT * FROM PEDIDO_PRODUTO A "
-            " JOIN PEDIDO B ON (B.CODIGO_EMPRESA = A.CODIGO_EMPRESA) "
-            " JOIN PRODUTO A1 ON (A1.CODIGO_PRODUTO = A.CODIGO_PRODUTO) "
-            " AND (B.CODIGO_PEDIDO = A.CODIGO_PEDIDO) "
-            " LEFT JOIN CAIXA C ON (C.CODIGO_EMPRESA = B.CODIGO_EMPRESA) "
-            " AND (C.CODIGO_CAIXA = B.CODIGO_CAIXA) "
-            " LEFT JOIN MESA D ON (D.CODIGO_EMPRESA = A.CODIGO_EMPRESA) AND (D.CODIGO_PEDIDO = A.CODIGO_PEDIDO) "
-            " LEFT JOIN VENDEDOR E ON (E.CODIGO_VENDEDOR = A.CODIGO_VENDEDOR) "
-            " LEFT JOIN IMPRESSORA F ON (F.CODIGO_IMPRESSORA = A.CODIGO_IMPRESSORA) "
-            " WHERE A.IMPRIME_PEDIDOPRODUTO = " +
-                rtl::QuotedStr("S") + " AND         A1.CODIGO_IMPRESSORA > 0 " + " AND B.CODIGO_PEDIDO = " + n);
+    db::Reopen(CDSListaCozinha,
+               "SELECT * FROM PEDIDO_PRODUTO A "
+               " JOIN PEDIDO B ON (B.CODIGO_EMPRESA = A.CODIGO_EMPRESA) "
+               " JOIN PRODUTO A1 ON (A1.CODIGO_PRODUTO = A.CODIGO_PRODUTO) "
+               " AND (B.CODIGO_PEDIDO = A.CODIGO_PEDIDO) "
+               " LEFT JOIN CAIXA C ON (C.CODIGO_EMPRESA = B.CODIGO_EMPRESA) "
+               " AND (C.CODIGO_CAIXA = B.CODIGO_CAIXA) "
+               " LEFT JOIN MESA D ON (D.CODIGO_EMPRESA = A.CODIGO_EMPRESA) AND (D.CODIGO_PEDIDO = A.CODIGO_PEDIDO) "
+               " LEFT JOIN VENDEDOR E ON (E.CODIGO_VENDEDOR = A.CODIGO_VENDEDOR) "
+               " LEFT JOIN IMPRESSORA F ON (F.CODIGO_IMPRESSORA = A.CODIGO_IMPRESSORA) "
+               " WHERE A.IMPRIME_PEDIDOPRODUTO = " +
+                   rtl::QuotedStr("S") + " AND         A1.CODIGO_IMPRESSORA > 0 " + " AND B.CODIGO_PEDIDO = " + n);
     if (CDSListaCozinha.IsEmpty()) return;
     CDSListaCozinha.First();
     if (CDSListaCozinha.FieldByName("TIPOIMPRESSAO_COZINHA").AsString() == "M") {
@@ -64,30 +65,31 @@ void TUniFrameGravaPedido::ImprimePedidoNaProducao(const std::string& CodigoPedi
 
 void TUniFrameGravaPedido::ImprimirPorImpressora(const std::string& e, const std::string& n) {
     db::Connection& conexao = UniMainModule().SQLConectionFirebird;
-    Reabrir(CDSImprimePedido, kCabecalhoTicket + e + " AND A.CODIGO_PEDIDO = " + n + " AND C.CODIGO_IMPRESSORA > 0 ");
-    Reabrir(CDSImprimeProducao,
-            "SELECT A.CODIGO_EMPRESA,A.CODIGO_PEDIDO, C.CODIGO_IMPRESSORA, F.CAMINHO_IMPRESSORA  " + kLinhasProducao +
-                e + " AND A.CODIGO_PEDIDO = " + n + " AND C.CODIGO_IMPRESSORA > 0 " +
-                " GROUP BY A.CODIGO_EMPRESA,A.CODIGO_PEDIDO, C.CODIGO_IMPRESSORA, F.CAMINHO_IMPRESSORA");
+    db::Reopen(CDSImprimePedido,
+               kCabecalhoTicket + e + " AND A.CODIGO_PEDIDO = " + n + " AND C.CODIGO_IMPRESSORA > 0 ");
+    db::Reopen(CDSImprimeProducao,
+               "SELECT A.CODIGO_EMPRESA,A.CODIGO_PEDIDO, C.CODIGO_IMPRESSORA, F.CAMINHO_IMPRESSORA  " +
+                   kLinhasProducao + e + " AND A.CODIGO_PEDIDO = " + n + " AND C.CODIGO_IMPRESSORA > 0 " +
+                   " GROUP BY A.CODIGO_EMPRESA,A.CODIGO_PEDIDO, C.CODIGO_IMPRESSORA, F.CAMINHO_IMPRESSORA");
     for (CDSImprimeProducao.First(); !CDSImprimeProducao.Eof(); CDSImprimeProducao.Next()) {
         const std::string impressora = CDSImprimeProducao.FieldByName("CODIGO_IMPRESSORA").AsString();
         const std::string caminho = CDSImprimeProducao.FieldByName("CAMINHO_IMPRESSORA").AsString();
         TravarParaImpressao(e, n);
         try {
-            Reabrir(CDSImprimeProdutosMesa,
-                    "SELECT * FROM PEDIDO_PRODUTO P "
-                    " JOIN PEDIDO B1 ON (B1.CODIGO_EMPRESA = P.CODIGO_EMPRESA) "
-                    " AND (B1.CODIGO_PEDIDO = P.CODIGO_PEDIDO) "
-                    " JOIN PRODUTO P1 ON (P1.CODIGO_PRODUTO = P.CODIGO_PRODUTO) "
-                    " LEFT JOIN PEDIDO_PRODUTODET A ON (A.CODIGO_EMPRESA = P.CODIGO_EMPRESA) "
-                    " AND (A.CODIGO_PEDIDO = P.CODIGO_PEDIDO) "
-                    " AND (A.CODIGO_PRODUTO = P.CODIGO_PRODUTO) "
-                    " AND (A.PEDIDO_ITEM = P.PEDIDO_ITEM) "
-                    " LEFT JOIN PRODUTO_DETALHE B ON (B.CODIGO_PRODUTO = A.CODIGO_PRODUTO) "
-                    " AND (B.CODIGO_DETALHE = A.CODIGO_DETALHE) "
-                    " WHERE P.CODIGO_EMPRESA = " +
-                        e + " AND P.CODIGO_PEDIDO = " + n + " AND P1.CODIGO_IMPRESSORA = " + impressora +
-                        " AND P.IMPRIME_PEDIDOPRODUTO = " + rtl::QuotedStr("S") + " ORDER BY P.PEDIDO_ITEM ");
+            db::Reopen(CDSImprimeProdutosMesa,
+                       "SELECT * FROM PEDIDO_PRODUTO P "
+                       " JOIN PEDIDO B1 ON (B1.CODIGO_EMPRESA = P.CODIGO_EMPRESA) "
+                       " AND (B1.CODIGO_PEDIDO = P.CODIGO_PEDIDO) "
+                       " JOIN PRODUTO P1 ON (P1.CODIGO_PRODUTO = P.CODIGO_PRODUTO) "
+                       " LEFT JOIN PEDIDO_PRODUTODET A ON (A.CODIGO_EMPRESA = P.CODIGO_EMPRESA) "
+                       " AND (A.CODIGO_PEDIDO = P.CODIGO_PEDIDO) "
+                       " AND (A.CODIGO_PRODUTO = P.CODIGO_PRODUTO) "
+                       " AND (A.PEDIDO_ITEM = P.PEDIDO_ITEM) "
+                       " LEFT JOIN PRODUTO_DETALHE B ON (B.CODIGO_PRODUTO = A.CODIGO_PRODUTO) "
+                       " AND (B.CODIGO_DETALHE = A.CODIGO_DETALHE) "
+                       " WHERE P.CODIGO_EMPRESA = " +
+                           e + " AND P.CODIGO_PEDIDO = " + n + " AND P1.CODIGO_IMPRESSORA = " + impressora +
+                           " AND P.IMPRIME_PEDIDOPRODUTO = " + rtl::QuotedStr("S") + " ORDER BY P.PEDIDO_ITEM ");
             if (!CDSImprimeProdutosMesa.IsEmpty()) {
                 CDSImprimeProdutosMesa.First();
                 reports::PrepararSenhaPDV(CDSSenhaPDV, CDSImprimeProdutosMesa.FieldByName("SENHA_PEDIDO").AsInteger());
@@ -114,21 +116,21 @@ void TUniFrameGravaPedido::ImprimirPorItem(const std::string& e, const std::stri
         const std::string item = CDSListaCozinha.FieldByName("PEDIDO_ITEM").AsString();
         TravarParaImpressao(e, n);
         try {
-            Reabrir(CDSImprimePedido, kCabecalhoTicket + e + " AND A.CODIGO_PEDIDO = " + n +
-                                          " AND A.CODIGO_PRODUTO = " + produto + " AND A.PEDIDO_ITEM = " + item +
-                                          " AND C.CODIGO_IMPRESSORA > 0 " + " ORDER BY A.PEDIDO_ITEM ");
+            db::Reopen(CDSImprimePedido, kCabecalhoTicket + e + " AND A.CODIGO_PEDIDO = " + n +
+                                             " AND A.CODIGO_PRODUTO = " + produto + " AND A.PEDIDO_ITEM = " + item +
+                                             " AND C.CODIGO_IMPRESSORA > 0 " + " ORDER BY A.PEDIDO_ITEM ");
             CDSImprimePedido.First();
             // Another session may have printed the line since the list was read.
             if (!CDSImprimePedido.IsEmpty() &&
                 CDSImprimePedido.FieldByName("IMPRIME_PEDIDOPRODUTO").AsString() == "S") {
                 reports::PrepararSenhaPDV(CDSSenhaPDV, CDSImprimePedido.FieldByName("SENHA_PEDIDO").AsInteger());
-                Reabrir(CDSImprimePedido_ProdutoDet,
-                        "SELECT * FROM PEDIDO_PRODUTODET A "
-                        " JOIN PRODUTO_DETALHE B ON (B.CODIGO_PRODUTO = A.CODIGO_PRODUTO) "
-                        " AND (B.CODIGO_DETALHE = A.CODIGO_DETALHE) "
-                        " WHERE A.CODIGO_EMPRESA = " +
-                            CDSImprimePedido.FieldByName("CODIGO_EMPRESA").AsString() + " AND A.CODIGO_PEDIDO = " + n +
-                            " AND A.CODIGO_PRODUTO = " + produto + " AND A.PEDIDO_ITEM = " + item);
+                db::Reopen(CDSImprimePedido_ProdutoDet,
+                           "SELECT * FROM PEDIDO_PRODUTODET A "
+                           " JOIN PRODUTO_DETALHE B ON (B.CODIGO_PRODUTO = A.CODIGO_PRODUTO) "
+                           " AND (B.CODIGO_DETALHE = A.CODIGO_DETALHE) "
+                           " WHERE A.CODIGO_EMPRESA = " +
+                               CDSImprimePedido.FieldByName("CODIGO_EMPRESA").AsString() + " AND A.CODIGO_PEDIDO = " +
+                               n + " AND A.CODIGO_PRODUTO = " + produto + " AND A.PEDIDO_ITEM = " + item);
                 const std::string caminho = CDSImprimePedido.FieldByName("CAMINHO_IMPRESSORA").AsString();
                 if (!rtl::Trim(caminho).empty()) frxReportPedidoProduto.PrintOptions.Printer = caminho;
                 frxReportPedidoProduto.PrintOptions.ShowDialog = false;
@@ -145,8 +147,8 @@ void TUniFrameGravaPedido::ImprimirPorItem(const std::string& e, const std::stri
 }
 
 void TUniFrameGravaPedido::MarcarImpresso(const std::string& e, const std::string& n, const std::string& item) {
-    Reabrir(CDSGravaPedidoProdutoImp, "SELECT * FROM PEDIDO_PRODUTO WHERE CODIGO_EMPRESA = " + e +
-                                          " AND CODIGO_PEDIDO = " + n + " AND PEDIDO_ITEM =  " + item);
+    db::Reopen(CDSGravaPedidoProdutoImp, "SELECT * FROM PEDIDO_PRODUTO WHERE CODIGO_EMPRESA = " + e +
+                                             " AND CODIGO_PEDIDO = " + n + " AND PEDIDO_ITEM =  " + item);
     if (CDSGravaPedidoProdutoImp.IsEmpty()) return;
     CDSGravaPedidoProdutoImp.First();
     CDSGravaPedidoProdutoImp.Edit();

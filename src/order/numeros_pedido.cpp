@@ -3,6 +3,7 @@
 #include "order/frame_grava_pedido.h"
 
 #include "order/trava.h"
+#include "platform/db/reopen.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/strings.h"
 #include "session/funcoes.h"
@@ -15,16 +16,15 @@ std::int32_t TUniFrameGravaPedido::NovoCodigo(const std::string& Tabela, const s
     db::DataSet consulta(UniMainModule().SQLConectionFirebird);
     std::string sql = "SELECT COALESCE(MAX(" + CampoRetorno + "),0)+1 AS Novo\nFROM " + Tabela;
     if (!ClausulaWhere.empty()) sql += "\nWHERE " + ClausulaWhere;
-    consulta.SetCommandText(sql);
-    consulta.Open();
+    db::Reopen(consulta, sql);
     return static_cast<std::int32_t>(consulta.FieldByName("Novo").AsInteger());
 }
 
 std::int32_t TUniFrameGravaPedido::GerarSenhaPedido(std::int32_t SenhaAtual) {
     bool precisa = false;
     for (CDSProduto_Grid.First(); !CDSProduto_Grid.Eof(); CDSProduto_Grid.Next()) {
-        Reabrir(CDSTemp, "SELECT * FROM PRODUTO WHERE CODIGO_PRODUTO = " +
-                             std::to_string(CDSProduto_Grid.FieldByName("Codigo_Produto").AsInteger()));
+        db::Reopen(CDSTemp, "SELECT * FROM PRODUTO WHERE CODIGO_PRODUTO = " +
+                                std::to_string(CDSProduto_Grid.FieldByName("Codigo_Produto").AsInteger()));
         if (CDSTemp.FieldByName("SENHA_PRODUTO").AsString() == "S") precisa = true;
     }
     if (!precisa || SenhaAtual > 0) return 0;
@@ -34,7 +34,7 @@ std::int32_t TUniFrameGravaPedido::GerarSenhaPedido(std::int32_t SenhaAtual) {
     // The day's draws wait for one another here, so the counter is read and
     // raised by one transaction at a time.
     Travar(CDSTrava, travaDoDia);
-    Reabrir(CDSSenha, "SELECT * FROM SENHAPDV A WHERE DATA_SENHAPDV = " + dia);
+    db::Reopen(CDSSenha, "SELECT * FROM SENHAPDV A WHERE DATA_SENHAPDV = " + dia);
     const bool primeiraDoDia = CDSSenha.IsEmpty();
     if (primeiraDoDia) {
         CDSSenha.Append();

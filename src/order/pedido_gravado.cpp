@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/db/dataset.h"
+#include "platform/db/reopen.h"
 
 namespace quindel {
 
@@ -43,8 +44,7 @@ PedidoGravado LerPedidoGravado(db::Connection& conexao, std::int32_t empresa, st
         " WHERE CODIGO_EMPRESA = " + std::to_string(empresa) + " AND CODIGO_PEDIDO = " + std::to_string(codigo);
 
     db::DataSet linhas(conexao);
-    linhas.SetCommandText("SELECT * FROM PEDIDO_PRODUTO" + chave + " ORDER BY PEDIDO_ITEM");
-    linhas.Open();
+    db::Reopen(linhas, "SELECT * FROM PEDIDO_PRODUTO" + chave + " ORDER BY PEDIDO_ITEM");
     for (linhas.First(); !linhas.Eof(); linhas.Next()) {
         pedido.linhas.push_back(
             LinhaGravada{.item = static_cast<std::int32_t>(linhas.FieldByName("PEDIDO_ITEM").AsInteger()),
@@ -53,8 +53,7 @@ PedidoGravado LerPedidoGravado(db::Connection& conexao, std::int32_t empresa, st
     }
 
     db::DataSet detalhes(conexao);
-    detalhes.SetCommandText("SELECT * FROM PEDIDO_PRODUTODET" + chave + " ORDER BY PEDIDO_ITEM, CODIGO_DETALHE");
-    detalhes.Open();
+    db::Reopen(detalhes, "SELECT * FROM PEDIDO_PRODUTODET" + chave + " ORDER BY PEDIDO_ITEM, CODIGO_DETALHE");
     for (detalhes.First(); !detalhes.Eof(); detalhes.Next()) {
         const auto item = detalhes.FieldByName("PEDIDO_ITEM").AsInteger();
         auto linha = std::find_if(pedido.linhas.begin(), pedido.linhas.end(),

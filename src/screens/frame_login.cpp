@@ -1,5 +1,6 @@
 #include "screens/frame_login.h"
 
+#include "platform/db/reopen.h"
 #include "platform/rtl/strings.h"
 #include "platform/web/messages.h"
 #include "screens/background.h"
@@ -49,14 +50,8 @@ TUniFrameLogin::TUniFrameLogin(web::Control* parent, std::string name)
 
 void TUniFrameLogin::UniFrameCreate(web::Control&) { CarregarFundo(imgFundo); }
 
-void TUniFrameLogin::Reabrir(const std::string& sql) {
-    CDSTemp.Close();
-    CDSTemp.SetCommandText(sql);
-    CDSTemp.Open();
-}
-
 void TUniFrameLogin::CarregarUsuario() {
-    Reabrir(" SELECT * FROM USUARIO ORDER BY NOME_USUARIO ");
+    db::Reopen(CDSTemp, " SELECT * FROM USUARIO ORDER BY NOME_USUARIO ");
     std::vector<std::string> nomes;
     for (CDSTemp.First(); !CDSTemp.Eof(); CDSTemp.Next())
         nomes.push_back(CDSTemp.FieldByName("NOME_USUARIO").AsString());
@@ -67,7 +62,7 @@ void TUniFrameLogin::UnimButtonEntrarClick(web::Control&) {
     TUniMainModule& sessao = UniMainModule();
 
     const std::string nome = rtl::Trim(EditNome_Usuario.Text());
-    Reabrir(" SELECT * FROM USUARIO WHERE NOME_USUARIO = " + rtl::QuotedStr(nome));
+    db::Reopen(CDSTemp, " SELECT * FROM USUARIO WHERE NOME_USUARIO = " + rtl::QuotedStr(nome));
     if (CDSTemp.IsEmpty()) {
         // Nothing chosen, or the user was removed since the list was read:
         // going on would log in with whatever the session held before.
@@ -88,7 +83,8 @@ void TUniFrameLogin::UnimButtonEntrarClick(web::Control&) {
 
     sessao.SisCodigo_Empresa = 1;
 
-    Reabrir(" SELECT * FROM CONFIGVENDA WHERE CODIGO_USUARIO = " + std::to_string(sessao.SisCodigo_Usuario));
+    db::Reopen(CDSTemp,
+               " SELECT * FROM CONFIGVENDA WHERE CODIGO_USUARIO = " + std::to_string(sessao.SisCodigo_Usuario));
     if (!CDSTemp.IsEmpty()) {
         sessao.ConfigVenda_TipoEstoquePadrao = AsInt32(CDSTemp, "TIPOESTOQUE_PADRAO");
         sessao.ConfigVenda_ClientePadrao = AsInt32(CDSTemp, "CLIENTE_PADRAO");
@@ -108,7 +104,7 @@ void TUniFrameLogin::UnimButtonEntrarClick(web::Control&) {
         web::ShowMessage("Configuração de Venda do Usuário não Cadastrado");
     }
 
-    Reabrir(" SELECT * FROM CAIXA WHERE CODIGO_CAIXA = " + std::to_string(sessao.SisCaixa_Padrao));
+    db::Reopen(CDSTemp, " SELECT * FROM CAIXA WHERE CODIGO_CAIXA = " + std::to_string(sessao.SisCaixa_Padrao));
     if (!CDSTemp.IsEmpty()) sessao.SisImpressoraPDV_Caixa = CDSTemp.FieldByName("IMPRESSORAPDV_CAIXA").AsString();
 
     TMainmForm& form = MainmForm();

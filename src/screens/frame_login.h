@@ -35,9 +35,6 @@ public:
     void UnimButtonEntrarClick(web::Control& Sender);
     // Creation event: loads the background picture.
     void UniFrameCreate(web::Control& Sender);
-
-private:
-    void Reabrir(const std::string& sql);
 };
 
 }  // namespace quindel

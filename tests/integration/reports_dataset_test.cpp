@@ -8,6 +8,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/db/memtable.h"
+#include "platform/db/reopen.h"
 #include "platform/print/spooler.h"
 #include "reports/dados_nfce.h"
 #include "reports/espelho_conta_report.h"
@@ -86,12 +87,6 @@ protected:
         }
     }
 
-    void Read(db::DataSet& data, const std::string& sql) {
-        data.Close();
-        data.SetCommandText(sql);
-        data.Open();
-    }
-
     // The ticket header of the order's production lines (first row used).
     static constexpr const char* kCabecalho =
         "SELECT * FROM PEDIDO_PRODUTO A  JOIN PEDIDO B ON (B.CODIGO_EMPRESA = A.CODIGO_EMPRESA)  AND (B.CODIGO_PEDIDO "
@@ -105,15 +100,16 @@ protected:
 TEST_F(ReportsDataset, PerPrinterTicketFromTheOrdersRowsPrintsThroughTheSpooler) {
     db::DataSet pedido(*connection), produtos(*connection);
     db::MemTable senha;
-    Read(pedido, std::string(kCabecalho) + "1 AND A.CODIGO_PEDIDO = 1 AND C.CODIGO_IMPRESSORA > 0 ");
-    Read(produtos,
-         "SELECT * FROM PEDIDO_PRODUTO P  JOIN PEDIDO B1 ON (B1.CODIGO_EMPRESA = P.CODIGO_EMPRESA)  AND "
-         "(B1.CODIGO_PEDIDO = P.CODIGO_PEDIDO)  JOIN PRODUTO P1 ON (P1.CODIGO_PRODUTO = P.CODIGO_PRODUTO)  LEFT JOIN "
-         "PEDIDO_PRODUTODET A ON (A.CODIGO_EMPRESA = P.CODIGO_EMPRESA)  AND (A.CODIGO_PEDIDO = P.CODIGO_PEDIDO)  AND "
-         "(A.CODIGO_PRODUTO = P.CODIGO_PRODUTO)  AND (A.PEDIDO_ITEM = P.PEDIDO_ITEM)  LEFT JOIN PRODUTO_DETALHE B ON "
-         "(B.CODIGO_PRODUTO = A.CODIGO_PRODUTO)  AND (B.CODIGO_DETALHE = A.CODIGO_DETALHE)  WHERE P.CODIGO_EMPRESA = "
-         "1 AND P.CODIGO_PEDIDO = 1 AND P1.CODIGO_IMPRESSORA = 1 AND P.IMPRIME_PEDIDOPRODUTO = 'S' ORDER BY "
-         "P.PEDIDO_ITEM ");
+    db::Reopen(pedido, std::string(kCabecalho) + "1 AND A.CODIGO_PEDIDO = 1 AND C.CODIGO_IMPRESSORA > 0 ");
+    db::Reopen(
+        produtos,
+        "SELECT * FROM PEDIDO_PRODUTO P  JOIN PEDIDO B1 ON (B1.CODIGO_EMPRESA = P.CODIGO_EMPRESA)  AND "
+        "(B1.CODIGO_PEDIDO = P.CODIGO_PEDIDO)  JOIN PRODUTO P1 ON (P1.CODIGO_PRODUTO = P.CODIGO_PRODUTO)  LEFT JOIN "
+        "PEDIDO_PRODUTODET A ON (A.CODIGO_EMPRESA = P.CODIGO_EMPRESA)  AND (A.CODIGO_PEDIDO = P.CODIGO_PEDIDO)  AND "
+        "(A.CODIGO_PRODUTO = P.CODIGO_PRODUTO)  AND (A.PEDIDO_ITEM = P.PEDIDO_ITEM)  LEFT JOIN PRODUTO_DETALHE B ON "
+        "(B.CODIGO_PRODUTO = A.CODIGO_PRODUTO)  AND (B.CODIGO_DETALHE = A.CODIGO_DETALHE)  WHERE P.CODIGO_EMPRESA = "
+        "1 AND P.CODIGO_PEDIDO = 1 AND P1.CODIGO_IMPRESSORA = 1 AND P.IMPRIME_PEDIDOPRODUTO = 'S' ORDER BY "
+        "P.PEDIDO_ITEM ");
     ASSERT_EQ(produtos.RecordCount(), 3);
     PrepararSenhaPDV(senha, produtos.FieldByName("SENHA_PEDIDO").AsInteger());
 
@@ -135,14 +131,15 @@ TEST_F(ReportsDataset, PerPrinterTicketFromTheOrdersRowsPrintsThroughTheSpooler)
 TEST_F(ReportsDataset, SingleLineTicketListsTheLinesExtras) {
     db::DataSet pedido(*connection), detalhes(*connection);
     db::MemTable senha;
-    Read(pedido,
-         std::string(kCabecalho) +
-             "1 AND A.CODIGO_PEDIDO = 1 AND A.CODIGO_PRODUTO = 5 AND A.PEDIDO_ITEM = 2 AND C.CODIGO_IMPRESSORA > "
-             "0  ORDER BY A.PEDIDO_ITEM ");
-    Read(detalhes,
-         "SELECT * FROM PEDIDO_PRODUTODET A  JOIN PRODUTO_DETALHE B ON (B.CODIGO_PRODUTO = A.CODIGO_PRODUTO)  AND "
-         "(B.CODIGO_DETALHE = A.CODIGO_DETALHE)  WHERE A.CODIGO_EMPRESA = 1 AND A.CODIGO_PEDIDO = 1 AND "
-         "A.CODIGO_PRODUTO = 5 AND A.PEDIDO_ITEM = 2");
+    db::Reopen(pedido,
+               std::string(kCabecalho) +
+                   "1 AND A.CODIGO_PEDIDO = 1 AND A.CODIGO_PRODUTO = 5 AND A.PEDIDO_ITEM = 2 AND C.CODIGO_IMPRESSORA > "
+                   "0  ORDER BY A.PEDIDO_ITEM ");
+    db::Reopen(
+        detalhes,
+        "SELECT * FROM PEDIDO_PRODUTODET A  JOIN PRODUTO_DETALHE B ON (B.CODIGO_PRODUTO = A.CODIGO_PRODUTO)  AND "
+        "(B.CODIGO_DETALHE = A.CODIGO_DETALHE)  WHERE A.CODIGO_EMPRESA = 1 AND A.CODIGO_PEDIDO = 1 AND "
+        "A.CODIGO_PRODUTO = 5 AND A.PEDIDO_ITEM = 2");
     PrepararSenhaPDV(senha, pedido.FieldByName("SENHA_PEDIDO").AsInteger());
 
     PedidoProdutoReport report(pedido, detalhes, senha, print::Spooler::Shared(), brazil);
@@ -157,10 +154,11 @@ TEST_F(ReportsDataset, BillFromTheOrdersRows) {
     db::DataSet empresa(*connection), itens(*connection), acrescimos(*connection);
     db::MemTable dados;
     CriarDadosNFCE(dados);
-    Read(empresa,
-         "SELECT * FROM EMPRESA E  JOIN CIDADE C ON (C.COD_CIDADE = E.COD_CIDADE)  JOIN ESTADO A ON (A.COD_ESTADO = "
-         "C.COD_ESTADO)  WHERE E.CODIGO_EMPRESA = 1");
-    Read(
+    db::Reopen(
+        empresa,
+        "SELECT * FROM EMPRESA E  JOIN CIDADE C ON (C.COD_CIDADE = E.COD_CIDADE)  JOIN ESTADO A ON (A.COD_ESTADO = "
+        "C.COD_ESTADO)  WHERE E.CODIGO_EMPRESA = 1");
+    db::Reopen(
         itens,
         "SELECT * FROM PEDIDO_PRODUTO A  LEFT JOIN PEDIDO_PRODUTODET A1 ON (A1.CODIGO_EMPRESA = A.CODIGO_EMPRESA)  AND "
         "(A1.CODIGO_PEDIDO = A.CODIGO_PEDIDO)  AND (A1.PEDIDO_ITEM = A.PEDIDO_ITEM)  LEFT JOIN PRODUTO_DETALHE A2 ON "
@@ -171,9 +169,10 @@ TEST_F(ReportsDataset, BillFromTheOrdersRows) {
         "(F.codigo_tabpreco = B.codigo_tabpreco)  LEFT JOIN CIDADE G ON (G.COD_CIDADE = D.COD_CIDADE)  LEFT JOIN "
         "ESTADO H ON (H.COD_ESTADO = G.COD_ESTADO)  LEFT JOIN VENDEDOR X ON (X.CODIGO_VENDEDOR = A.CODIGO_VENDEDOR)  "
         "WHERE A.CODIGO_EMPRESA = 1 AND A.CODIGO_PEDIDO = 1 ORDER BY A.CODIGO_PRODUTO");
-    Read(acrescimos,
-         "select  * from  pedido_Acrescimo a  JOIN ACRESCIMO b  ON (b.codigo_Acrescimo = a.codigo_Acrescimo)  WHERE "
-         "A.CODIGO_EMPRESA = 1 AND A.CODIGO_PEDIDO = 1 AND A.VALORACRESCIMO_PEDIDO > 0   order by a.codigo_Acrescimo ");
+    db::Reopen(
+        acrescimos,
+        "select  * from  pedido_Acrescimo a  JOIN ACRESCIMO b  ON (b.codigo_Acrescimo = a.codigo_Acrescimo)  WHERE "
+        "A.CODIGO_EMPRESA = 1 AND A.CODIGO_PEDIDO = 1 AND A.VALORACRESCIMO_PEDIDO > 0   order by a.codigo_Acrescimo ");
     PreencherDadosNFCE(dados, "005");
 
     EspelhoContaReport report(empresa, itens, acrescimos, dados, print::Spooler::Shared(), brazil);

@@ -1,0 +1,16 @@
+#pragma once
+// Reopen: the one way a query chain reads again with new command text.
+//   db::Reopen(CDSTemp, "SELECT * FROM MESA WHERE IDMESA = " + std::to_string(id));
+//   if (!CDSTemp.IsEmpty()) ... CDSTemp.FieldByName("CODIGO_PEDIDO") ...
+// Drops the rows and any change not applied, sets the text, runs it and
+// fetches every row (DataSet::Open, which raises DbError).
+
+#include <string>
+
+#include "platform/db/dataset.h"
+
+namespace quindel::db {
+
+void Reopen(DataSet& data, std::string sql);
+
+}  // namespace quindel::db
