@@ -29,6 +29,12 @@
 
 namespace quindel {
 
+// A line's total: its unit price times its quantity, brought to the nearest
+// ten-thousandth and then rounded half up to cents. The order total is the
+// sum of these, never of the stored line totals; a confirmed line stores it
+// as ValorTotal_Item.
+Currency TotalDaLinha(Currency unitario, double quantidade);
+
 class TUniFrameGravaPedido : public web::Frame {
 public:
     // Needs the session's module bound to the calling thread: every query

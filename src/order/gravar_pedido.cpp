@@ -24,7 +24,6 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/strings.h"
 #include "platform/web/messages.h"
-#include "session/funcoes.h"
 #include "session/main_module.h"
 
 namespace quindel {
@@ -50,11 +49,6 @@ Currency ComoMoeda(const db::Value& valor) {
 double ComoFloat(const db::Value& valor) {
     if (db::IsNull(valor)) return 0;
     return std::get<double>(db::ConvertTo(db::FieldType::Float, valor));
-}
-
-// The line's price times its quantity, brought to cents.
-Currency TotalDaLinha(Currency unitario, double quantidade) {
-    return Currency::fromLongDouble(Arredonda(unitario.times(quantidade), 2, "A"));
 }
 
 }  // namespace

@@ -56,12 +56,14 @@ void TUniFrameGravaPedido::Totalizar() {
     UnimLabelTotal_Pedido.SetCaption(TextoDoTotal(Total_Pedido));
 }
 
-Currency TUniFrameGravaPedido::ValorDaLinha(db::MemTable& pedido) {
-    const Currency unitario = pedido.FieldByName("Valor_Unitario").AsCurrency();
-    const double quantidade = pedido.FieldByName("Qtdade_Produto").AsFloat();
-    // Each line is brought to cents before it is added: the stored line
-    // totals are shown, never summed.
+Currency TotalDaLinha(Currency unitario, double quantidade) {
     return Currency::fromLongDouble(Arredonda(unitario.times(quantidade), 2, "A"));
+}
+
+Currency TUniFrameGravaPedido::ValorDaLinha(db::MemTable& pedido) {
+    // From price and quantity: the stored line totals are shown, never summed.
+    return TotalDaLinha(pedido.FieldByName("Valor_Unitario").AsCurrency(),
+                        pedido.FieldByName("Qtdade_Produto").AsFloat());
 }
 
 std::string TUniFrameGravaPedido::TextoDaLinha(db::MemTable& pedido) {

@@ -21,7 +21,6 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/web/controls.h"
-#include "session/funcoes.h"
 #include "session/main_module.h"
 #include "support/print_capture.h"
 #include "support/regional.h"
@@ -194,8 +193,7 @@ inline void LancarProduto(TUniMainModule& modulo, TUniFrameGravaPedido& motor, i
     grid.FieldByName("Unidade_Produto").SetAsString(consulta.FieldByName("UNIDADE_PRODUTO").AsString());
     grid.FieldByName("Qtdade_Produto").SetAsFloat(quantidade);
     grid.FieldByName("Valor_Unitario").SetAsCurrency(preco);
-    grid.FieldByName("ValorTotal_Item")
-        .SetAsCurrency(Currency::fromLongDouble(Arredonda(preco.times(quantidade), 2, "A")));
+    grid.FieldByName("ValorTotal_Item").SetAsCurrency(TotalDaLinha(preco, quantidade));
     const auto impressora = consulta.FieldByName("CODIGO_IMPRESSORA").AsInteger();
     grid.FieldByName("CODIGO_IMPRESSORA").SetAsInteger(impressora > 0 ? impressora : 0);
     grid.FieldByName("HORA_PEDIDOPRODUTO").SetAsString(rtl::TimeToStr(rtl::Now()));
