@@ -60,7 +60,16 @@ void TUniFrameLogin::CarregarUsuario() {
 
 void TUniFrameLogin::UnimButtonEntrarClick(web::Control&) {
     TUniMainModule& sessao = UniMainModule();
+    LerUsuario();
+    ConferirSenha();
+    GuardarUsuario(sessao);
+    sessao.SisCodigo_Empresa = 1;
+    CarregarConfigVenda(sessao);
+    CarregarCaixa(sessao);
+    IrParaSelecaoDeMesa();
+}
 
+void TUniFrameLogin::LerUsuario() {
     const std::string nome = rtl::Trim(EditNome_Usuario.Text());
     db::Reopen(CDSTemp, " SELECT * FROM USUARIO WHERE NOME_USUARIO = " + rtl::QuotedStr(nome));
     if (CDSTemp.IsEmpty()) {
@@ -69,44 +78,56 @@ void TUniFrameLogin::UnimButtonEntrarClick(web::Control&) {
         web::ShowMessage("Usuário não Encontrado!");
         web::Abort();
     }
+}
+
+void TUniFrameLogin::ConferirSenha() {
     const std::string senhaGravada = rtl::Trim(Crypt("D", CDSTemp.FieldByName("SENHA_USUARIO").AsString()));
     if (senhaGravada != rtl::Trim(EditSenha_Usuario.Text())) {
         web::ShowMessage("Senha do Usuario não Confere!");
         EditSenha_Usuario.SetText("");
         web::Abort();
     }
+}
+
+void TUniFrameLogin::GuardarUsuario(TUniMainModule& sessao) {
     sessao.SisCliente_Padrao = AsInt32(CDSTemp, "CLIENTE_PADRAO");
     sessao.SisCodigo_Usuario = AsInt32(CDSTemp, "CODIGO_USUARIO");
     sessao.SisNome_Usuario = CDSTemp.FieldByName("NOME_USUARIO").AsString();
     sessao.SisPerfil_Usuario = AsInt32(CDSTemp, "CODIGO_PERFIL");
     sessao.SisCaixa_Padrao = AsInt32(CDSTemp, "CAIXA_PADRAO");
+}
 
-    sessao.SisCodigo_Empresa = 1;
-
+void TUniFrameLogin::CarregarConfigVenda(TUniMainModule& sessao) {
     db::Reopen(CDSTemp,
                " SELECT * FROM CONFIGVENDA WHERE CODIGO_USUARIO = " + std::to_string(sessao.SisCodigo_Usuario));
-    if (!CDSTemp.IsEmpty()) {
-        sessao.ConfigVenda_TipoEstoquePadrao = AsInt32(CDSTemp, "TIPOESTOQUE_PADRAO");
-        sessao.ConfigVenda_ClientePadrao = AsInt32(CDSTemp, "CLIENTE_PADRAO");
-        sessao.ConfigVenda_Acs_ClientePadrao = CDSTemp.FieldByName("ACS_CLIENTEPADRAO").AsString();
-        sessao.ConfigVenda_VendedorPadrao = AsInt32(CDSTemp, "VENDEDOR_PADRAO");
-        sessao.ConfigVenda_Acs_VendedorPadrao = CDSTemp.FieldByName("ACS_VENDEDORPADRAO").AsString();
-        sessao.ConfigVenda_PercDesconto = CDSTemp.FieldByName("PERCDESCONTO_CONFIGVENDA").AsCurrency();
-        sessao.ConfigVenda_MsgOrcamento = CDSTemp.FieldByName("MSGORCAMENTO_CONFIGVENDA").AsString();
-        sessao.ConfigVenda_MsgPedido = CDSTemp.FieldByName("MSGPEDIDO_CONFIGVENDA").AsString();
-        sessao.ConfigVenda_MsgCupom = CDSTemp.FieldByName("MSGCUPOM_CONFIGVENDA").AsString();
-        sessao.ConfigVenda_CFOPPadrao = AsInt32(CDSTemp, "CFOP_PADRAO");
-        sessao.ConfigVenda_CFOPDevolucao = AsInt32(CDSTemp, "CFOP_DEVOLUCAO");
-        sessao.ConfigVenda_TransportadoraPadrao = AsInt32(CDSTemp, "TRANSPORTADORA_PADRAO");
-        sessao.ConfigVenda_TipoImpressaoNFCe = CDSTemp.FieldByName("TIPOIMPRESSAO_NFCE").AsString();
-        sessao.ConfigVenda_TipoImpressaoCFe = CDSTemp.FieldByName("TIPOIMPRESSAO_CFE").AsString();
-    } else {
+    if (CDSTemp.IsEmpty()) {
+        // The login goes on with the settings the session held.
         web::ShowMessage("Configuração de Venda do Usuário não Cadastrado");
+        return;
     }
+    sessao.ConfigVenda_TipoEstoquePadrao = AsInt32(CDSTemp, "TIPOESTOQUE_PADRAO");
+    sessao.ConfigVenda_ClientePadrao = AsInt32(CDSTemp, "CLIENTE_PADRAO");
+    sessao.ConfigVenda_Acs_ClientePadrao = CDSTemp.FieldByName("ACS_CLIENTEPADRAO").AsString();
+    sessao.ConfigVenda_VendedorPadrao = AsInt32(CDSTemp, "VENDEDOR_PADRAO");
+    sessao.ConfigVenda_Acs_VendedorPadrao = CDSTemp.FieldByName("ACS_VENDEDORPADRAO").AsString();
+    sessao.ConfigVenda_PercDesconto = CDSTemp.FieldByName("PERCDESCONTO_CONFIGVENDA").AsCurrency();
+    sessao.ConfigVenda_MsgOrcamento = CDSTemp.FieldByName("MSGORCAMENTO_CONFIGVENDA").AsString();
+    sessao.ConfigVenda_MsgPedido = CDSTemp.FieldByName("MSGPEDIDO_CONFIGVENDA").AsString();
+    sessao.ConfigVenda_MsgCupom = CDSTemp.FieldByName("MSGCUPOM_CONFIGVENDA").AsString();
+    sessao.ConfigVenda_CFOPPadrao = AsInt32(CDSTemp, "CFOP_PADRAO");
+    sessao.ConfigVenda_CFOPDevolucao = AsInt32(CDSTemp, "CFOP_DEVOLUCAO");
+    sessao.ConfigVenda_TransportadoraPadrao = AsInt32(CDSTemp, "TRANSPORTADORA_PADRAO");
+    sessao.ConfigVenda_TipoImpressaoNFCe = CDSTemp.FieldByName("TIPOIMPRESSAO_NFCE").AsString();
+    sessao.ConfigVenda_TipoImpressaoCFe = CDSTemp.FieldByName("TIPOIMPRESSAO_CFE").AsString();
+}
 
+void TUniFrameLogin::CarregarCaixa(TUniMainModule& sessao) {
     db::Reopen(CDSTemp, " SELECT * FROM CAIXA WHERE CODIGO_CAIXA = " + std::to_string(sessao.SisCaixa_Padrao));
+    // Without the register the bill preview says which printer is missing.
     if (!CDSTemp.IsEmpty()) sessao.SisImpressoraPDV_Caixa = CDSTemp.FieldByName("IMPRESSORAPDV_CAIXA").AsString();
+}
 
+void TUniFrameLogin::IrParaSelecaoDeMesa() {
     TMainmForm& form = MainmForm();
     form.UnimLabelMesa.SetCaption("Selecione a Mesa");
     form.UnimImageMenu.SetVisible(false);

@@ -4,6 +4,9 @@
 // restored and compared, the user, the sales settings and the cash
 // register's printer go into the session state, and the table selection
 // comes up.
+//   UnimButtonEntrarClick: LerUsuario (USUARIO) -> ConferirSenha ->
+//   GuardarUsuario -> CarregarConfigVenda (CONFIGVENDA) -> CarregarCaixa
+//   (CAIXA) -> IrParaSelecaoDeMesa. Each step reads CDSTemp by reopening it.
 
 #include "platform/db/dataset.h"
 #include "platform/web/controls.h"
@@ -11,6 +14,8 @@
 #include <string>
 
 namespace quindel {
+
+class TUniMainModule;
 
 class TUniFrameLogin : public web::Frame {
 public:
@@ -35,6 +40,16 @@ public:
     void UnimButtonEntrarClick(web::Control& Sender);
     // Creation event: loads the background picture.
     void UniFrameCreate(web::Control& Sender);
+
+private:
+    // The steps of "Entrar", in order. The first two end the handler with
+    // a silent abort after their message.
+    void LerUsuario();
+    void ConferirSenha();
+    void GuardarUsuario(TUniMainModule& sessao);
+    void CarregarConfigVenda(TUniMainModule& sessao);
+    void CarregarCaixa(TUniMainModule& sessao);
+    void IrParaSelecaoDeMesa();
 };
 
 }  // namespace quindel
