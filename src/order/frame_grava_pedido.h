@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@
 #include "reports/pedido_produto_report.h"
 
 namespace quindel {
+
+class TUniMainModule;
 
 // A line's total: its unit price times its quantity, brought to the nearest
 // ten-thousandth and then rounded half up to cents. The order total is the
@@ -152,6 +155,17 @@ private:
     void AtualizarCabecalho(std::int32_t codigo, const std::string& Situacao, Currency total);
     void GravarLinha(std::int32_t codigo, std::int32_t posicao, const LinhaGravada& linha);
     void GravarMesa(std::int32_t codigo, const std::string& situacao);
+    // The steps of CarregarPedidoMesa, in order: the table's MESA row; the
+    // order's header and lines (PEDIDO, PEDIDO_PRODUTO, PRODUTO); each line
+    // copied into the working order with its product's tax fields
+    // (PRODUTO); the extras stored with the lines.
+    using ItensCarregados = std::map<std::int64_t, std::int64_t>;  // stored PEDIDO_ITEM -> Item
+    void LerMesa(TUniMainModule& sessao);
+    void LerPedidoDaMesa(TUniMainModule& sessao);
+    ItensCarregados CopiarLinhasCarregadas();
+    void CopiarLinhaCarregada(std::int64_t item);
+    void CopiarDetalhesGravados(const PedidoGravado& gravado, const ItensCarregados& itens);
+
     void NumerarItens();
     void EsvaziarPedidoDeTrabalho();
 
