@@ -148,11 +148,20 @@ private:
     void DefinirPedidoTrabalho();
 
     // The write, inside one transaction; returns the order code written.
+    // Its steps, in order: lock the table's MESA row and read its order
+    // code; lock the order's header and read its stored lines; the lines to
+    // write; the header (new code or totals); the stored lines deleted; the
+    // pick-up number; every line with its extras; the table's situation.
     std::int32_t GravarNaTransacao(const std::string& Situacao);
+    std::int32_t TravarMesa();
+    PedidoGravado TravarPedidoGravado(std::int32_t codigo);
     std::vector<LinhaGravada> LinhasDoPedidoDeTrabalho(bool somenteNovas);
     std::vector<LinhaGravada> LinhasMescladas(const PedidoGravado& gravado);
     void GravarCabecalhoNovo(std::int32_t codigo, const std::string& Situacao, Currency total);
     void AtualizarCabecalho(std::int32_t codigo, const std::string& Situacao, Currency total);
+    std::int32_t GravarCabecalho(std::int32_t codigo, const std::string& Situacao, Currency total);
+    void ApagarLinhasGravadas(std::int32_t codigo);
+    void GravarSenha(std::int32_t codigo);
     void GravarLinha(std::int32_t codigo, std::int32_t posicao, const LinhaGravada& linha);
     void GravarMesa(std::int32_t codigo, const std::string& situacao);
     // The steps of CarregarPedidoMesa, in order: the table's MESA row; the

@@ -51,6 +51,15 @@ double ComoFloat(const db::Value& valor) {
     return std::get<double>(db::ConvertTo(db::FieldType::Float, valor));
 }
 
+Currency TotalDasLinhas(const std::vector<LinhaGravada>& linhas) {
+    Currency total;
+    for (const LinhaGravada& linha : linhas) {
+        total += TotalDaLinha(ComoMoeda(ValorDe(linha.colunas, "VALOR_UNITARIO")),
+                              ComoFloat(ValorDe(linha.colunas, "QTDADE_PRODUTO")));
+    }
+    return total;
+}
+
 }  // namespace
 
 void TUniFrameGravaPedido::GravarPedido(const std::string& Situacao) {
@@ -109,34 +118,43 @@ void TUniFrameGravaPedido::GravarPedido(const std::string& Situacao) {
 std::int32_t TUniFrameGravaPedido::GravarNaTransacao(const std::string& Situacao) {
     TUniMainModule& sessao = UniMainModule();
     db::Connection& conexao = sessao.SQLConectionFirebird;
-    const std::string e = std::to_string(sessao.SisCodigo_Empresa);
-
     conexao.StartTransaction();
-    if (!Travar(CDSTrava, "SELECT CODIGO_PEDIDO FROM MESA WHERE CODIGO_MESA = " +
-                              rtl::QuotedStr(sessao.SisCodigo_Mesa) + " WITH LOCK")) {
-        throw MesaNaoCadastrada();
-    }
-    CDSTrava.First();
-    std::int32_t codigo = static_cast<std::int32_t>(CDSTrava.FieldByName("CODIGO_PEDIDO").AsInteger());
-
-    // The table's order as stored now, its header locked against the
-    // production tickets of another session.
-    PedidoGravado gravado;
-    if (codigo > 0) {
-        Travar(CDSTrava, "SELECT CODIGO_PEDIDO FROM PEDIDO WHERE CODIGO_EMPRESA = " + e +
-                             " AND CODIGO_PEDIDO = " + std::to_string(codigo) + " WITH LOCK");
-        gravado = LerPedidoGravado(conexao, sessao.SisCodigo_Empresa, codigo);
-    }
+    std::int32_t codigo = TravarMesa();
+    const PedidoGravado gravado = TravarPedidoGravado(codigo);
     // When another session wrote the order since this one loaded it, what
     // it stored stays and this session's new lines go after it.
     const std::vector<LinhaGravada> linhas =
         gravado == pedidoCarregado_ ? LinhasDoPedidoDeTrabalho(false) : LinhasMescladas(gravado);
-    Currency total;
-    for (const LinhaGravada& linha : linhas) {
-        total += TotalDaLinha(ComoMoeda(ValorDe(linha.colunas, "VALOR_UNITARIO")),
-                              ComoFloat(ValorDe(linha.colunas, "QTDADE_PRODUTO")));
-    }
+    codigo = GravarCabecalho(codigo, Situacao, TotalDasLinhas(linhas));
+    ApagarLinhasGravadas(codigo);
+    GravarSenha(codigo);
+    for (std::size_t i = 0; i < linhas.size(); ++i) GravarLinha(codigo, static_cast<std::int32_t>(i + 1), linhas[i]);
+    GravarMesa(codigo, linhas.empty() ? "L" : Situacao);
+    conexao.Commit();
+    return codigo;
+}
 
+std::int32_t TUniFrameGravaPedido::TravarMesa() {
+    const std::string& mesa = UniMainModule().SisCodigo_Mesa;
+    if (!Travar(CDSTrava, "SELECT CODIGO_PEDIDO FROM MESA WHERE CODIGO_MESA = " + rtl::QuotedStr(mesa) + " WITH LOCK"))
+        throw MesaNaoCadastrada();
+    CDSTrava.First();
+    return static_cast<std::int32_t>(CDSTrava.FieldByName("CODIGO_PEDIDO").AsInteger());
+}
+
+PedidoGravado TUniFrameGravaPedido::TravarPedidoGravado(std::int32_t codigo) {
+    TUniMainModule& sessao = UniMainModule();
+    if (codigo <= 0) return PedidoGravado{};
+    // The header locked against the production tickets of another session.
+    Travar(CDSTrava,
+           "SELECT CODIGO_PEDIDO FROM PEDIDO WHERE CODIGO_EMPRESA = " + std::to_string(sessao.SisCodigo_Empresa) +
+               " AND CODIGO_PEDIDO = " + std::to_string(codigo) + " WITH LOCK");
+    return LerPedidoGravado(sessao.SQLConectionFirebird, sessao.SisCodigo_Empresa, codigo);
+}
+
+std::int32_t TUniFrameGravaPedido::GravarCabecalho(std::int32_t codigo, const std::string& Situacao, Currency total) {
+    TUniMainModule& sessao = UniMainModule();
+    const std::string e = std::to_string(sessao.SisCodigo_Empresa);
     const bool codigoNovo = codigo == 0;
     if (codigoNovo) codigo = NovoCodigo("PEDIDO", "CODIGO_EMPRESA =" + e, "CODIGO_PEDIDO");
     sessao.SisCodigo_Pedido = codigo;
@@ -152,32 +170,34 @@ std::int32_t TUniFrameGravaPedido::GravarNaTransacao(const std::string& Situacao
     } else {
         AtualizarCabecalho(codigo, Situacao, total);
     }
+    return codigo;
+}
 
-    // The stored lines and their extras are written anew below.
+void TUniFrameGravaPedido::ApagarLinhasGravadas(std::int32_t codigo) {
+    // The stored lines and their extras are written anew after this.
+    const std::string e = std::to_string(UniMainModule().SisCodigo_Empresa);
+    const std::string n = std::to_string(codigo);
     ExecutaSQL("DELETE  FROM PEDIDO_PRODUTO WHERE CODIGO_EMPRESA = 1  AND CODIGO_PEDIDO = " + n);
     ExecutaSQL("DELETE  FROM PEDIDO_PRODUTODET WHERE CODIGO_EMPRESA = " + e + " AND CODIGO_PEDIDO = " + n);
+}
 
+void TUniFrameGravaPedido::GravarSenha(std::int32_t codigo) {
     const std::int32_t senha =
         GerarSenhaPedido(static_cast<std::int32_t>(CDSGravaPedido.FieldByName("SENHA_PEDIDO").AsInteger()));
-    if (senha > 0) {
-        // By the key: the header's totals have changed since it was read.
-        CDSExecuta.Close();
-        CDSExecuta.SetCommandText("UPDATE PEDIDO SET SENHA_PEDIDO = " + std::to_string(senha) +
-                                  " WHERE CODIGO_EMPRESA = " + e + " AND CODIGO_PEDIDO = " + n);
-        try {
-            if (CDSExecuta.Execute() != 1) {
-                spdlog::warn("PEDIDO {}: pick-up number {} found no header", n, senha);
-                throw LinhaRecusada("Operation aborted");
-            }
-        } catch (const db::DbError& erro) {
-            throw LinhaRecusada(erro.what());
+    if (senha <= 0) return;
+    const std::string n = std::to_string(codigo);
+    // By the key: the header's totals have changed since it was read.
+    CDSExecuta.Close();
+    CDSExecuta.SetCommandText("UPDATE PEDIDO SET SENHA_PEDIDO = " + std::to_string(senha) + " WHERE CODIGO_EMPRESA = " +
+                              std::to_string(UniMainModule().SisCodigo_Empresa) + " AND CODIGO_PEDIDO = " + n);
+    try {
+        if (CDSExecuta.Execute() != 1) {
+            spdlog::warn("PEDIDO {}: pick-up number {} found no header", n, senha);
+            throw LinhaRecusada("Operation aborted");
         }
+    } catch (const db::DbError& erro) {
+        throw LinhaRecusada(erro.what());
     }
-
-    for (std::size_t i = 0; i < linhas.size(); ++i) GravarLinha(codigo, static_cast<std::int32_t>(i + 1), linhas[i]);
-    GravarMesa(codigo, linhas.empty() ? "L" : Situacao);
-    conexao.Commit();
-    return codigo;
 }
 
 std::vector<LinhaGravada> TUniFrameGravaPedido::LinhasDoPedidoDeTrabalho(bool somenteNovas) {
