@@ -1,6 +1,7 @@
 #include "screens/frame_seleciona_mesa.h"
 
 #include "order/frame_grava_pedido.h"
+#include "platform/db/reopen.h"
 #include "platform/rtl/strings.h"
 #include "platform/web/messages.h"
 #include "screens/background.h"
@@ -46,9 +47,7 @@ void TUniFrameSelecionaMesa::UnimBitBtnConfirmaMesaClick(web::Control&) {
     // Free text: blanks and case are part of the code.
     const std::string codigo = EditCodigo_Mesa.Text();
 
-    CDSTemp.Close();
-    CDSTemp.SetCommandText("SELECT * FROM MESA WHERE CODIGO_MESA = " + rtl::QuotedStr(codigo));
-    CDSTemp.Open();
+    db::Reopen(CDSTemp, "SELECT * FROM MESA WHERE CODIGO_MESA = " + rtl::QuotedStr(codigo));
     if (CDSTemp.IsEmpty()) {
         web::ShowMessage("MESA/COMANDA Não cadastrada");
         return;
