@@ -4,7 +4,7 @@ namespace quindel {
 
 void PrepararFundo(web::Image& imgFundo) {
     imgFundo.SetStretch(true);
-    imgFundo.SetStyle("position:absolute;inset:0;z-index:0");
+    imgFundo.SetStyleClass("q-background");
 }
 
 void CarregarFundo(web::Image& imgFundo) { imgFundo.LoadFromFile("fundo_quindelmobile.jpg"); }

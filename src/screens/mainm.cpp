@@ -80,6 +80,8 @@ TMainmForm::TMainmForm() : web::Form("MainmForm") {
     pBody.SetAlign(web::Align::Client);
 
     UnimMenu1.SetSide(web::MenuSide::Right);
+    // Under the top bar, so that the menu icon can close it again.
+    UnimMenu1.SetStyle("top:45px");
     UnimMenu1.AddItem("Menu de Opções", 0);
     UnimMenu1.AddItem("Cardápio", 1);
     UnimMenu1.AddItem("Lançar por Código", 2);

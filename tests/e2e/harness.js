@@ -33,6 +33,57 @@ function dropDatabase(location) {
   fs.rmSync(location.slice(location.indexOf(':') + 1), { force: true });
 }
 
+// Runs SQL text (statements ending in ";") on a test database through
+// isql-fb; returns what isql printed.
+function sql(location, text) {
+  const run = spawnSync('isql-fb', ['-q', '-ch', 'UTF8', '-user', 'SYSDBA', '-password', 'plumbwick', location], {
+    input: `SET LIST ON;\n${text}\nCOMMIT;\n`,
+    encoding: 'utf8',
+  });
+  if (run.status !== 0 || /Statement failed|SQLSTATE/.test(run.stderr)) throw new Error(`isql failed: ${run.stderr}`);
+  return run.stdout;
+}
+
+// The rows of one SELECT, each an object of column name to value as isql
+// lists it (NULL as null).
+function rows(location, select) {
+  const records = [];
+  for (const block of sql(location, select.endsWith(';') ? select : select + ';').split(/\n\s*\n/)) {
+    const record = {};
+    for (const line of block.split('\n')) {
+      const match = /^(\S+)\s+(.*)$/.exec(line.trimEnd());
+      if (match) record[match[1]] = match[2] === '<null>' ? null : match[2];
+    }
+    if (Object.keys(record).length > 0) records.push(record);
+  }
+  return records;
+}
+
+// The documents a capture queue received from now on (see
+// scripts/services/cups), as text: call the result's texts() later.
+function printWatch(queue) {
+  const folder = path.join(process.env.QUINDEL_PRINT_DIR || '/var/tmp/quindel-print', queue);
+  const list = () => (fs.existsSync(folder) ? fs.readdirSync(folder).filter((f) => !f.startsWith('.')) : []);
+  const before = new Set(list());
+  return {
+    // Texts of the new documents that contain `mark` (tests running at the
+    // same time print on the same queues), waiting up to ten seconds for
+    // `count` of them, then half a second more for any printed too often.
+    async texts(mark, count) {
+      const read = () =>
+        list()
+          .filter((f) => !before.has(f))
+          .sort()
+          .map((f) => spawnSync('pdftotext', ['-layout', path.join(folder, f), '-'], { encoding: 'utf8' }).stdout)
+          .filter((text) => text.includes(mark));
+      const deadline = Date.now() + 10000;
+      while (read().length < count && Date.now() < deadline) await new Promise((r) => setTimeout(r, 100));
+      await new Promise((r) => setTimeout(r, 500));
+      return read();
+    },
+  };
+}
+
 function freePort() {
   return new Promise((resolve, reject) => {
     const server = net.createServer();
@@ -69,7 +120,9 @@ async function startServer({ ini, picture = true, port: wanted }) {
   if (typeof ini === 'string') fs.writeFileSync(path.join(dir, 'ConexaoFirebird.ini'), ini + '\n');
   if (picture) fs.copyFileSync(path.join(SOURCE_DIR, 'demo/fundo_quindelmobile.jpg'), path.join(dir, 'fundo_quindelmobile.jpg'));
   const port = wanted || (await freePort());
-  const proc = spawn(BINARY, [`/port=${port}`], { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] });
+  // Under the restaurant's regional settings, as the demo runs.
+  const env = { ...process.env, LC_ALL: 'pt_BR.UTF-8' };
+  const proc = spawn(BINARY, [`/port=${port}`], { cwd: dir, env, stdio: ['ignore', 'pipe', 'pipe'] });
   let log = '';
   proc.stdout.on('data', (d) => (log += d));
   proc.stderr.on('data', (d) => (log += d));
@@ -171,6 +224,9 @@ module.exports = {
   login,
   messageText,
   openLogin,
+  printWatch,
+  rows,
   settled,
+  sql,
   startServer,
 };
