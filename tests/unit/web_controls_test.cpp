@@ -4,6 +4,7 @@
 #include "platform/web/controls.h"
 #include "platform/web/messages.h"
 #include "platform/web/renderer.h"
+#include "support/regional.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,22 +18,70 @@ namespace {
 
 using json = nlohmann::json;
 
+const bool kRegional = test::UseBrazilianSettings();
+
 TEST(WebNumberEdit, HoldsEveryValueWithinItsBounds) {
     NumberEdit quantity(nullptr, "EditQuantidade");
     quantity.SetMinValue(1);
     quantity.SetMaxValue(300);
+    // Typed text reads with the regional decimal comma or a point; what is
+    // no number counts as the minimum.
     struct Case {
         json typed;
         double value;
-    } cases[] = {{5, 5}, {301, 300}, {0, 1}, {-4, 1}, {"12", 12}, {"", 1}, {"abc", 1}, {"1e400", 1}, {2.5, 2.5}};
+        const char* shown;
+    } cases[] = {{5, 5, "5"},       {301, 300, "300"},   {0, 1, "1"},         {-4, 1, "1"},      {2.5, 2.5, "2,5"},
+                 {"12", 12, "12"},  {"2,5", 2.5, "2,5"}, {"2.5", 2.5, "2,5"}, {" 3\t", 3, "3"},  {"400", 300, "300"},
+                 {"-2", 1, "1"},    {"", 1, "1"},        {"abc", 1, "1"},     {"1,2,3", 1, "1"}, {"2,5x", 1, "1"},
+                 {"1e400", 1, "1"}, {"1e2", 1, "1"},     {"0x10", 1, "1"},    {"nan", 1, "1"},   {"inf", 1, "1"}};
     for (const Case& c : cases) {
         quantity.SetValue(7);
         ASSERT_TRUE(quantity.ApplyInput(c.typed));
         EXPECT_EQ(quantity.Value(), c.value) << c.typed;
+        EXPECT_EQ(quantity.Text(), c.shown) << c.typed;
     }
     quantity.SetValue(1000);
     EXPECT_EQ(quantity.Value(), 300);
     EXPECT_FALSE(quantity.ApplyInput(json::array()));
+}
+
+TEST(WebNumberEdit, BrowserShowsTheValueHeldAfterWhatWasTyped) {
+    detail::BlobStore blobs;
+    detail::Renderer renderer(blobs);
+    Form form("Form");
+    NumberEdit quantity(&form, "EditQuantidade");
+    quantity.SetMinValue(1);
+    quantity.SetMaxValue(300);
+    quantity.SetValue(1);
+    renderer.Render(form);
+    const auto shownAfter = [&](const char* typed) {
+        EXPECT_TRUE(quantity.ApplyInput(typed));
+        renderer.AcknowledgeInput(quantity, typed);
+        const json ops = renderer.Render(form)["ops"];
+        return ops.empty() ? json() : ops[0]["props"]["text"];
+    };
+    EXPECT_EQ(shownAfter("2,5"), json());  // kept as typed
+    EXPECT_EQ(shownAfter("2.5"), "2,5");
+    EXPECT_EQ(shownAfter(""), "1");
+    EXPECT_EQ(shownAfter("x"), "1");
+    EXPECT_EQ(shownAfter("301"), "300");
+}
+
+TEST(WebEdit, KeyboardAndEnterButtonReachTheBrowser) {
+    Form form("Form");
+    Edit code(&form, "EditCodigo_Produto");
+    Button confirm(&form, "UnimBitBtnConfirmaMesa");
+    json props;
+    code.Describe(props);
+    EXPECT_EQ(props["inputMode"], "");
+    EXPECT_EQ(props["enterClicks"], 0);
+    code.SetInputMode("numeric");
+    code.SetEnterButton(&confirm);
+    props = json::object();
+    code.Describe(props);
+    EXPECT_EQ(props["inputMode"], "numeric");
+    EXPECT_EQ(props["enterClicks"], confirm.Id());
+    EXPECT_EQ(code.EnterButton(), &confirm);
 }
 
 TEST(WebItems, ChosenEntryStaysWithinTheItems) {

@@ -1,11 +1,14 @@
 #include "platform/web/controls.h"
 
+#include "platform/rtl/number_format.h"
 #include "platform/web/messages.h"
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <optional>
+#include <system_error>
 
 namespace quindel::web {
 
@@ -36,6 +39,12 @@ void Edit::SetPasswordChar(std::string passwordChar) {
     MarkChanged();
 }
 
+void Edit::SetInputMode(std::string inputMode) {
+    if (inputMode_ == inputMode) return;
+    inputMode_ = std::move(inputMode);
+    MarkChanged();
+}
+
 void Edit::SetEnterButton(const Control* button) {
     if (enterButton_ == button) return;
     enterButton_ = button;
@@ -47,6 +56,7 @@ void Edit::Describe(nlohmann::json& props) const {
     props["text"] = text_;
     props["password"] = !passwordChar_.empty();
     props["enterClicks"] = enterButton_ != nullptr ? enterButton_->Id() : 0;
+    props["inputMode"] = inputMode_;
 }
 
 bool Edit::ApplyInput(const nlohmann::json& value) {
@@ -83,27 +93,47 @@ void NumberEdit::SetMaxValue(double max) {
     SetValue(value_);
 }
 
+std::string NumberEdit::Text() const { return rtl::FloatToStr(static_cast<long double>(value_)); }
+
 void NumberEdit::Describe(nlohmann::json& props) const {
     Control::Describe(props);
-    props["value"] = value_;
-    props["min"] = min_;
-    props["max"] = max_;
+    props["text"] = Text();
 }
+
+namespace {
+
+// Typed text as a number: blanks around it ignored, the regional decimal
+// separator or a point before the decimals, nothing else.
+std::optional<double> ReadTyped(std::string text) {
+    const auto blank = [](unsigned char c) { return c <= ' '; };
+    while (!text.empty() && blank(static_cast<unsigned char>(text.back()))) text.pop_back();
+    std::size_t start = 0;
+    while (start < text.size() && blank(static_cast<unsigned char>(text[start]))) ++start;
+    text.erase(0, start);
+    const std::string& separator = rtl::Regional().decimalSeparator;
+    if (const auto at = text.find(separator); !separator.empty() && at != std::string::npos)
+        text.replace(at, separator.size(), ".");
+    double parsed = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, parsed, std::chars_format::fixed);
+    if (text.empty() || error != std::errc() || stop != end || !std::isfinite(parsed)) return std::nullopt;
+    return parsed;
+}
+
+}  // namespace
 
 bool NumberEdit::ApplyInput(const nlohmann::json& value) {
     double typed = min_;
     if (value.is_number()) {
         typed = value.get<double>();
     } else if (value.is_string()) {
-        const std::string text = value.get<std::string>();
-        char* end = nullptr;
-        const double parsed = std::strtod(text.c_str(), &end);
-        if (!text.empty() && end != nullptr && *end == '\0' && std::isfinite(parsed)) typed = parsed;
+        typed = ReadTyped(value.get<std::string>()).value_or(min_);
     } else {
         return false;
     }
-    // A clamped value differs from what the browser shows: the renderer
-    // sends it back, since it compares with what the browser sent.
+    // A value other than what was typed (clamped, read, or 1,0 for 1.0)
+    // differs from what the browser shows: the renderer sends it back, since
+    // it compares with what the browser sent.
     value_ = Clamp(typed);
     MarkChanged();
     return true;

@@ -37,6 +37,10 @@ public:
     // Empty for plain text; otherwise the input hides what is typed.
     const std::string& PasswordChar() const { return passwordChar_; }
     void SetPasswordChar(std::string passwordChar);
+    // The phone keyboard to offer: the HTML inputmode ("numeric",
+    // "decimal", ...; empty for the usual one). Any text can still be typed.
+    const std::string& InputMode() const { return inputMode_; }
+    void SetInputMode(std::string inputMode);
     // The button that the keyboard's Go/Enter key taps while the waiter
     // types here (none by default). The button must outlive the edit.
     const Control* EnterButton() const { return enterButton_; }
@@ -48,12 +52,17 @@ public:
 private:
     std::string text_;
     std::string passwordChar_;
+    std::string inputMode_;
     const Control* enterButton_ = nullptr;
 };
 
 // A number input that holds every value set on it, by code or typed, within
 // [MinValue, MaxValue]: a higher value becomes the maximum, a lower one the
-// minimum, and an emptied or unreadable input the minimum.
+// minimum, and an emptied or unreadable input the minimum. The browser shows
+// it as text with the regional decimal separator and a decimal phone
+// keyboard, and sends what was typed as it was typed (a browser's number
+// input would drop a typed comma); a typed number may use the regional
+// separator or a point. What is shown is always the value held.
 class NumberEdit : public Control {
 public:
     using Control::Control;
@@ -64,9 +73,11 @@ public:
     double MaxValue() const { return max_; }
     void SetMinValue(double min);
     void SetMaxValue(double max);
+    // The value as shown: general format, regional decimal separator.
+    std::string Text() const;
     void Describe(nlohmann::json& props) const override;
     bool ApplyInput(const nlohmann::json& value) override;
-    const char* InputProperty() const override { return "value"; }
+    const char* InputProperty() const override { return "text"; }
 
 private:
     double Clamp(double value) const;

@@ -56,14 +56,14 @@
       });
       return el;
     },
+    // Text, not a browser number input, which would drop a typed comma: the
+    // server reads what was typed.
     number: (node) => {
       const el = element('input', 'q-number');
-      el.type = 'number';
+      el.type = 'text';
       el.inputMode = 'decimal';
-      el.addEventListener('input', () => {
-        const n = Number(el.value);
-        typed.set(node.id, el.value !== '' && Number.isFinite(n) ? n : el.value);
-      });
+      el.autocomplete = 'off';
+      el.addEventListener('input', () => typed.set(node.id, el.value));
       return el;
     },
     memo: (node) => {
@@ -167,14 +167,13 @@
         if ('password' in changed) el.type = p.password ? 'password' : 'text';
         if ('enterClicks' in changed) el.enterKeyHint = p.enterClicks ? 'go' : '';
         if ('text' in changed) el.value = p.text;
+        if ('inputMode' in changed) el.inputMode = p.inputMode;
         break;
       case 'memo':
         if ('text' in changed) el.value = p.text;
         break;
       case 'number':
-        if ('min' in changed) el.min = String(p.min);
-        if ('max' in changed) el.max = String(p.max);
-        if ('value' in changed) el.value = String(p.value);
+        if ('text' in changed) el.value = p.text;
         break;
       case 'select':
         if ('items' in changed) {
