@@ -81,7 +81,7 @@ async function loggedIn() {
 
 async function confirmTable(page, code) {
   await h.control(page, 'EditCodigo_Mesa').fill(code);
-  await h.control(page, 'UnimBitBtnConfirmaMesa').click();
+  await h.control(page, 'UnimBitBtnConfirmaMesa', 'FrameSelecionaMesa').click();
   await h.control(page, 'FrameOpcoesMesa').waitFor({ state: 'visible' });
   await h.settled(page);
 }
@@ -106,7 +106,7 @@ const tile = (page, name) => tap(page, name, 'FrameOpcoesMesa');
 
 async function menuEntry(page, menuId) {
   await openMenu(page);
-  await tap(page, `Item${menuId}`);
+  await tap(page, `Item${menuId}`, 'UnimMenu1');
 }
 
 const title = (page) => h.control(page, 'UnimLabelMesa').textContent();
@@ -266,9 +266,9 @@ test('the side menu opens from the right under the top bar and each entry does i
   await tap(page, 'UnimImageMenu');
   assert.equal(await h.control(page, 'UnimMenu1').isVisible(), false);
   await openMenu(page);
-  await tap(page, 'Item3');
+  await tap(page, 'Item3', 'UnimMenu1');
   assert.equal(await h.control(page, 'UnimMenu1').isVisible(), true);
-  await tap(page, 'Item9');
+  await tap(page, 'Item9', 'UnimMenu1');
   assert.equal(await h.control(page, 'UnimMenu1').isVisible(), false);
 
   const entries = [
