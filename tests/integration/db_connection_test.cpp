@@ -13,6 +13,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/db/statement_cache.h"
 #include "support/test_database.h"
 
 namespace quindel::db {
@@ -119,6 +120,66 @@ TEST_F(ConnectionTest, AWriterWaitsForTheRowsLockAndThenSeesTheConflict) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     connection->Rollback();
     EXPECT_EQ(waiting.get(), 1u);
+}
+
+// What the server's monitoring tables show of `connection`'s attachment,
+// read by `from` in a transaction of its own (a fresh snapshot).
+std::vector<std::string> Monitored(Connection& from, Connection& connection, const std::string& select) {
+    DataSet id(connection);
+    id.SetCommandText("SELECT CURRENT_CONNECTION AS ID FROM RDB$DATABASE");
+    id.Open();
+    from.StartTransaction();
+    DataSet rows(from);
+    rows.SetCommandText(select + " AND MON$ATTACHMENT_ID = " + id.FieldByName("ID").AsString());
+    rows.Open();
+    std::vector<std::string> values;
+    for (rows.First(); !rows.Eof(); rows.Next()) values.push_back(rows.Fields(0).AsString());
+    from.Rollback();
+    return values;
+}
+
+TEST_F(ConnectionTest, StatementsStayPreparedByTextUntilTheConnectionDetaches) {
+    auto prepared = [&] {
+        return Monitored(
+                   *other, *connection,
+                   "SELECT MON$SQL_TEXT FROM MON$STATEMENTS WHERE MON$SQL_TEXT STARTING WITH 'SELECT NOME FROM T'")
+            .size();
+    };
+    for (int i = 0; i < 3; ++i) {
+        DataSet ds(*connection);
+        ds.SetCommandText("SELECT NOME FROM T WHERE ID = 1");
+        ds.Open();
+        EXPECT_EQ(ds.FieldByName("NOME").AsString(), "um");
+    }
+    EXPECT_EQ(prepared(), 1u);
+    // Texts with their values in them pass through; the cache keeps the
+    // most recent ones only.
+    for (int i = 0; i < 100; ++i) {
+        DataSet ds(*connection);
+        ds.SetCommandText("SELECT NOME FROM T WHERE ID = " + std::to_string(i));
+        ds.Open();
+    }
+    // All of them but the one that asks for the attachment's id.
+    EXPECT_EQ(prepared(), detail::StatementCache::kCapacity - 1);
+    connection->Disconnect();
+    connection->Connect();
+    EXPECT_EQ(prepared(), 0u);
+}
+
+TEST_F(ConnectionTest, ReadsOutsideATransactionShareOneReadOnlyTransactionThatSeesEachCommit) {
+    auto transactions = [&] {
+        return Monitored(*other, *connection, "SELECT MON$READ_ONLY FROM MON$TRANSACTIONS WHERE 1 = 1");
+    };
+    EXPECT_EQ(Count(*connection), 1);
+    other->Execute("INSERT INTO T VALUES (2, 'dois')");
+    EXPECT_EQ(Count(*connection), 2);
+    EXPECT_EQ(transactions(), std::vector<std::string>{"1"});
+    // A read that locks its rows needs a transaction that may write.
+    DataSet locked(*connection);
+    locked.SetCommandText("SELECT ID FROM T WHERE ID = 2 WITH LOCK");
+    locked.Open();
+    EXPECT_EQ(locked.RecordCount(), 1);
+    EXPECT_EQ(transactions(), std::vector<std::string>{"1"});
 }
 
 TEST_F(ConnectionTest, ALostConnectionRaisesTheServersText) {

@@ -155,6 +155,46 @@ TEST_F(DataSetTest, BinaryBlobsReadAsBytesAndDatesAsRegionalText) {
     EXPECT_EQ(ds->FieldByName("NOME_PRODUTO").AsString(), "PÃO");
 }
 
+TEST_F(DataSetTest, ABlobIsFetchedOnlyWhenItsFieldIsReadOrItsRowEdited) {
+    connection->Execute("CREATE TABLE FOTO (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20), IMAGEM BLOB)");
+    // Two megabytes: reading them costs the server some 256 page fetches.
+    const std::string picture(2 << 20, 'x');
+    connection->Execute("INSERT INTO FOTO VALUES (1, 'picanha', ?)", {picture});
+    auto fetches = [&] {
+        connection->StartTransaction();
+        auto io = Query(
+            "SELECT S.MON$PAGE_FETCHES AS N FROM MON$IO_STATS S JOIN MON$ATTACHMENTS A ON A.MON$STAT_ID = "
+            "S.MON$STAT_ID WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+        const auto n = io->FieldByName("N").AsInteger();
+        connection->Rollback();
+        return n;
+    };
+
+    const auto before = fetches();
+    auto ds = Query("SELECT * FROM FOTO");
+    EXPECT_EQ(ds->FieldByName("NOME").AsString(), "picanha");
+    const auto read = fetches();
+    EXPECT_LT(read - before, 100);
+    EXPECT_EQ(ds->FieldByName("IMAGEM").AsBytes(), picture);
+    EXPECT_GT(fetches() - read, 200);
+
+    // Read after the transaction that fetched the row has ended; an edit
+    // keeps the blob, and Cancel gives it back.
+    connection->StartTransaction();
+    ds = Query("SELECT * FROM FOTO");
+    connection->Commit();
+    ds->Edit();
+    ds->FieldByName("IMAGEM").Clear();
+    ds->Cancel();
+    EXPECT_EQ(ds->FieldByName("IMAGEM").AsBytes(), picture);
+    ds->Edit();
+    ds->FieldByName("NOME").SetAsString("picanha fatiada");
+    ds->Post();
+    EXPECT_EQ(ds->ApplyUpdates(0), 0) << ds->LastApplyError();
+    EXPECT_EQ(Query("SELECT * FROM FOTO")->FieldByName("IMAGEM").AsBytes(), picture);
+    connection->Execute("DROP TABLE FOTO");
+}
+
 TEST_F(DataSetTest, ReopeningRunsTheNewCommandText) {
     DataSet ds(*connection);
     ds.SetCommandText("SELECT * FROM PRODUTO WHERE CODIGO_PRODUTO = 10");

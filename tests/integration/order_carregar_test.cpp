@@ -193,8 +193,12 @@ TEST_F(CarregarPedidoTest, AWriteAfterALoadThatFailedKeepsTheStoredLines) {
     PedidoGravado();
     sessao->EscolherMesa("005");
     // The table is chosen again, and this time its order cannot be read
-    // whole: the working order is left empty.
+    // whole: the working order is left empty. (The session's connection
+    // keeps its statements prepared with the columns of that moment: it
+    // sees the change once it connects again.)
     conexao->Execute("ALTER TABLE PEDIDO DROP NUMPESSOAS_PEDIDO");
+    sessao->modulo.SQLConectionFirebird.Disconnect();
+    sessao->modulo.SQLConectionFirebird.Connect();
     EXPECT_THROW(sessao->EscolherMesa("005"), db::DbError);
     ASSERT_TRUE(sessao->motor->CDSProduto_Grid.IsEmpty());
     sessao->Lancar(2, 1);

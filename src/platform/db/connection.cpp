@@ -80,6 +80,14 @@ void Connection::Disconnect() {
         }
     }
     fb::StatusScope status;
+    statements_.Clear();
+    if (reading_) {
+        try {
+            reading_.Commit(status.get());
+        } catch (const Firebird::FbException&) {
+            reading_.Reset();  // as with the rollback above
+        }
+    }
     // A detach that fails (a lost connection) still lets the attachment go.
     fb::Ref<Firebird::IAttachment> attachment = std::move(attachment_);
     try {
@@ -92,6 +100,27 @@ void Connection::Disconnect() {
 Firebird::IAttachment* Connection::Attachment() const {
     if (!attachment_) throw DbError("Not connected to a database");
     return attachment_.get();
+}
+
+Firebird::ITransaction* Connection::ReadTransaction() {
+    if (!reading_) reading_ = fb::StartTransaction(Attachment(), fb::Access::ReadOnly);
+    return reading_.get();
+}
+
+detail::Prepared& Connection::Prepare(const std::string& sql) {
+    Firebird::IAttachment* attachment = Attachment();
+    fb::StatusScope status;
+    try {
+        detail::Prepared& prepared =
+            statements_.Prepare(attachment, InTransaction() ? transaction_.get() : ReadTransaction(), sql);
+        // A table that the read transaction has read cannot be dropped
+        // while it lasts: a schema change ends it (the next read starts
+        // another).
+        if (prepared.type == isc_info_sql_stmt_ddl && reading_) reading_.Commit(status.get());
+        return prepared;
+    } catch (const Firebird::FbException& e) {
+        throw fb::ToDbError(e);
+    }
 }
 
 void Connection::StartTransaction() {

@@ -7,7 +7,13 @@
 // Transactions are read committed, record version, waiting on locks.
 // Between StartTransaction and Commit/Rollback every statement of every
 // DataSet on this connection joins that transaction; outside one, each
-// statement runs in a short transaction of its own that commits at once.
+// statement that changes data runs in a short transaction of its own that
+// commits at once, and reads share one read-only transaction that the
+// connection keeps open (read committed: each read sees what others have
+// committed). Statements stay prepared, by their text, until the
+// connection detaches. While these stay, another connection cannot drop a
+// table this one has read; a schema change on this connection lets go of
+// them first.
 // A failed statement inside the explicit transaction leaves it open: the
 // caller decides (Rollback).
 
@@ -18,6 +24,7 @@
 #include <vector>
 
 #include "platform/db/fb.h"
+#include "platform/db/statement_cache.h"
 #include "platform/db/value.h"
 
 namespace quindel::db {
@@ -60,10 +67,18 @@ public:
     // explicit transaction or nullptr.
     Firebird::IAttachment* Attachment() const;
     Firebird::ITransaction* ExplicitTransaction() const { return transaction_.get(); }
+    // The read-only transaction of reads outside the explicit one, started
+    // at its first use.
+    Firebird::ITransaction* ReadTransaction();
+    // `sql` prepared on this connection, from the cache of statements; see
+    // detail::StatementCache. Raises DbError when the server refuses it.
+    detail::Prepared& Prepare(const std::string& sql);
 
 private:
     std::vector<std::string> params_;
     fb::Ref<Firebird::IAttachment> attachment_;
+    detail::StatementCache statements_;
+    fb::Ref<Firebird::ITransaction> reading_;
     fb::Ref<Firebird::ITransaction> transaction_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/db/dataset.h"
 
+#include <ibase.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -56,31 +58,49 @@ void DataSet::Open() {
     if (Active()) return;
     if (commandText_.empty()) throw DbError("No SQL statement to open");
 
-    detail::Work work(*connection_);
-    fb::StatusScope status;
-    std::vector<detail::ColumnLayout> layout;
+    detail::Prepared& prepared = connection_->Prepare(commandText_);
+    const std::vector<detail::ColumnLayout>& layout = prepared.columns;
+    if (layout.empty()) throw DbError("The statement returns no rows to open");
     std::vector<Row> rows;
-    try {
-        fb::Ref<Firebird::IStatement> statement(
-            work.Attachment()->prepare(status.get(), work.Transaction(), 0, commandText_.c_str(), 3,
-                                       Firebird::IStatement::PREPARE_PREFETCH_METADATA));
-        fb::Ref<Firebird::IMessageMetadata> output(statement->getOutputMetadata(status.get()));
-        if (output->getCount(status.get()) == 0) throw DbError("The statement returns no rows to open");
-        layout = detail::DescribeColumns(output.get());
-        detail::InputMessage input(work, statement.get(), {});
-        fb::Ref<Firebird::IResultSet> cursor(
-            statement->openCursor(status.get(), work.Transaction(), input.Metadata(), input.Buffer(), output.get(), 0));
-        std::vector<unsigned char> message(output->getMessageLength(status.get()));
-        while (cursor->fetchNext(status.get(), message.data()) == Firebird::IStatus::RESULT_OK) {
-            Row& row = rows.emplace_back();
-            row.values.reserve(layout.size());
-            for (const auto& column : layout) row.values.push_back(detail::DecodeColumn(column, message.data(), work));
+    std::map<std::pair<std::size_t, std::size_t>, ISC_QUAD> blobs;
+    auto fetch = [&](detail::Work::Kind kind) {
+        rows.clear();
+        blobs.clear();
+        detail::Work work(*connection_, kind);
+        fb::StatusScope status;
+        try {
+            detail::InputMessage input(work, prepared.input.get(), {});
+            fb::Ref<Firebird::IResultSet> cursor(prepared.statement->openCursor(
+                status.get(), work.Transaction(), input.Metadata(), input.Buffer(), prepared.output.get(), 0));
+            std::vector<unsigned char> message(prepared.output->getMessageLength(status.get()));
+            while (cursor->fetchNext(status.get(), message.data()) == Firebird::IStatus::RESULT_OK) {
+                Row& row = rows.emplace_back();
+                row.values.reserve(layout.size());
+                for (const auto& column : layout) {
+                    if (auto id = detail::BlobId(column, message.data()))
+                        blobs.emplace(std::pair(rows.size() - 1, row.values.size()), *id);
+                    row.values.push_back(detail::DecodeColumn(column, message.data()));
+                }
+            }
+            cursor.Close(status.get());
+            work.Done();
+        } catch (const Firebird::FbException& e) {
+            throw fb::ToDbError(e);
         }
-        cursor.Close(status.get());
-        statement.Free(status.get());
-        work.Done();
-    } catch (const Firebird::FbException& e) {
-        throw fb::ToDbError(e);
+    };
+    // A plain SELECT outside the explicit transaction reads in the
+    // connection's read-only one; one that locks rows, or a procedure, in a
+    // transaction that may write, as does a selectable procedure that turns
+    // out to change data.
+    if (prepared.type == isc_info_sql_stmt_select) {
+        try {
+            fetch(detail::Work::Kind::Read);
+        } catch (const DbError& e) {
+            if (!e.HasCode(isc_read_only_trans) || connection_->InTransaction()) throw;
+            fetch(detail::Work::Kind::Write);
+        }
+    } else {
+        fetch(detail::Work::Kind::Write);
     }
 
     const std::vector<std::string> names = UniqueNames(layout);
@@ -96,6 +116,7 @@ void DataSet::Open() {
     status_.assign(Rows().size(), RowStatus::Unchanged);
     original_.assign(Rows().size(), {});
     pending_.clear();
+    unreadBlobs_ = std::move(blobs);
     lastApplyError_.clear();
     Activate();
 }
@@ -106,6 +127,7 @@ void DataSet::Close() {
     status_.clear();
     original_.clear();
     pending_.clear();
+    unreadBlobs_.clear();
 }
 
 std::uint64_t DataSet::Execute() {
@@ -137,6 +159,30 @@ void DataSet::Erasing(std::size_t rowIndex) {
     }
 }
 
+void DataSet::Editing(std::size_t rowIndex) {
+    // The row as it is before the edit holds its blobs: Cancel restores
+    // them and the UPDATE compares them.
+    for (std::size_t c = 0; c < FieldCount(); ++c)
+        if (unreadBlobs_.contains({rowIndex, c})) ReadBlob(rowIndex, c);
+}
+
+const Value& DataSet::FieldValue(std::size_t index) {
+    if (HasCurrent() && unreadBlobs_.contains({CurrentIndex(), index})) ReadBlob(CurrentIndex(), index);
+    return RowSet::FieldValue(index);
+}
+
+void DataSet::ReadBlob(std::size_t rowIndex, std::size_t column) {
+    const auto unread = unreadBlobs_.find({rowIndex, column});
+    Firebird::ITransaction* transaction =
+        connection_->InTransaction() ? connection_->ExplicitTransaction() : connection_->ReadTransaction();
+    try {
+        Rows()[rowIndex].values[column] = detail::ReadBlob(connection_->Attachment(), transaction, unread->second);
+    } catch (const Firebird::FbException& e) {
+        throw fb::ToDbError(e);
+    }
+    unreadBlobs_.erase(unread);
+}
+
 int DataSet::ApplyUpdates(int maxErrors) {
     CheckActive();
     Post();
@@ -146,7 +192,7 @@ int DataSet::ApplyUpdates(int maxErrors) {
 
     // Outside the connection's transaction the changes go in one of their
     // own, so that nothing is stored when the apply gives up.
-    detail::Work work(*connection_);
+    detail::Work work(*connection_, detail::Work::Kind::Write);
     std::vector<std::size_t> stillPending;
     std::vector<std::size_t> stored;
     int failures = 0;
@@ -238,7 +284,9 @@ bool DataSet::ApplyRow(detail::Work& work, std::size_t rowIndex, const std::stri
     }
 
     try {
-        if (detail::Execute(work, sql, params) == 0) return fail("Record not found or changed by another user");
+        const auto changed = status_[rowIndex] == RowStatus::Inserted ? detail::Changed::One : detail::Changed::Counted;
+        if (detail::Execute(work, sql, params, changed) == 0)
+            return fail("Record not found or changed by another user");
     } catch (const DbError& e) {
         return fail(e.what());
     }

@@ -7,6 +7,9 @@
 // order of the columns. Texts keep their trailing blanks; text blobs read
 // as text, binary blobs as bytes; NUMERIC/DECIMAL with up to four decimals
 // reads exactly as Currency; DATE/TIME/TIMESTAMP read as regional text.
+// A blob is fetched from the server only when its field is first read (or
+// its row edited), in the connection's transaction of that moment, so that
+// `SELECT *` of rows with pictures costs no more than the columns used.
 //
 // Changes: Append/Edit, set fields, Post; ApplyUpdates(0) stores them.
 // An appended row becomes one INSERT into the table that follows FROM in
@@ -17,7 +20,9 @@
 // A statement that is refused or changes no row is a failed row.
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/connection.h"
@@ -62,6 +67,9 @@ private:
 
     void Posted(std::size_t rowIndex, bool inserted, std::vector<Value>&& before) override;
     void Erasing(std::size_t rowIndex) override;
+    void Editing(std::size_t rowIndex) override;
+    const Value& FieldValue(std::size_t index) override;
+    void ReadBlob(std::size_t rowIndex, std::size_t column);
     std::vector<std::size_t> TableColumns(const std::string& table) const;
     bool ApplyRow(detail::Work& work, std::size_t rowIndex, const std::string& table);
 
@@ -71,6 +79,7 @@ private:
     std::vector<RowStatus> status_;             // per row
     std::vector<std::vector<Value>> original_;  // per row: values as stored, for edited rows
     std::vector<std::size_t> pending_;          // rows with changes, in order of first change
+    std::map<std::pair<std::size_t, std::size_t>, ISC_QUAD> unreadBlobs_;  // (row, column): NULL until read
     std::string lastApplyError_;
 };
 

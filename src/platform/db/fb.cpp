@@ -34,11 +34,11 @@ DbError ToDbError(const Firebird::FbException& e) {
     return DbError(text, sqlState, std::move(codes));
 }
 
-Ref<Firebird::ITransaction> StartTransaction(Firebird::IAttachment* attachment) {
+Ref<Firebird::ITransaction> StartTransaction(Firebird::IAttachment* attachment, Access access) {
     StatusScope status;
     try {
         Ref<Firebird::IXpbBuilder> tpb(Util()->getXpbBuilder(status.get(), Firebird::IXpbBuilder::TPB, nullptr, 0));
-        tpb->insertTag(status.get(), isc_tpb_write);
+        tpb->insertTag(status.get(), access == Access::ReadOnly ? isc_tpb_read : isc_tpb_write);
         tpb->insertTag(status.get(), isc_tpb_read_committed);
         tpb->insertTag(status.get(), isc_tpb_rec_version);
         tpb->insertTag(status.get(), isc_tpb_wait);

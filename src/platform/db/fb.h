@@ -101,7 +101,8 @@ private:
 };
 
 // Transaction parameters of every transaction: read committed, record
-// version, wait on locks.
-Ref<Firebird::ITransaction> StartTransaction(Firebird::IAttachment* attachment);
+// version, wait on locks; read-only ones for reads that change nothing.
+enum class Access { ReadWrite, ReadOnly };
+Ref<Firebird::ITransaction> StartTransaction(Firebird::IAttachment* attachment, Access access = Access::ReadWrite);
 
 }  // namespace quindel::db::fb

@@ -18,7 +18,8 @@ namespace quindel::db {
 // What a field reads and writes through: the current row of its owner.
 class FieldOwner {
 public:
-    virtual const Value& FieldValue(std::size_t index) const = 0;
+    // Not const: an owner may fetch a value only when it is first read.
+    virtual const Value& FieldValue(std::size_t index) = 0;
     virtual void SetFieldValue(std::size_t index, Value value) = 0;
 
 protected:

@@ -104,6 +104,7 @@ void RowSet::Edit() {
     CheckActive();
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
     if (!HasCurrent()) throw DbError("Cannot edit: the dataset has no current record");
+    Editing(current_);
     editBackup_ = rows_[current_].values;
     state_ = DataSetState::Edit;
 }
@@ -185,7 +186,9 @@ void RowSet::Posted(std::size_t, bool, std::vector<Value>&&) {}
 
 void RowSet::Erasing(std::size_t) {}
 
-const Value& RowSet::FieldValue(std::size_t index) const {
+void RowSet::Editing(std::size_t) {}
+
+const Value& RowSet::FieldValue(std::size_t index) {
     static const Value null;
     return HasCurrent() ? rows_[current_].values[index] : null;
 }

@@ -74,8 +74,10 @@ protected:
     virtual void Posted(std::size_t rowIndex, bool inserted, std::vector<Value>&& before);
     // Before a row is removed; indexes above it move down by one.
     virtual void Erasing(std::size_t rowIndex);
+    // Before Edit keeps the row as it is, to restore it at Cancel.
+    virtual void Editing(std::size_t rowIndex);
 
-    const Value& FieldValue(std::size_t index) const override;
+    const Value& FieldValue(std::size_t index) override;
     void SetFieldValue(std::size_t index, Value value) override;
 
 private:

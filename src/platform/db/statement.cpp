@@ -11,10 +11,7 @@ namespace quindel::db::detail {
 namespace {
 
 constexpr unsigned kUtf8 = 4;
-constexpr unsigned kUnicodeFss = 3;
 constexpr unsigned kMaxVarchar = 32765;
-
-unsigned BytesPerChar(unsigned charSet) { return charSet == kUtf8 ? 4 : charSet == kUnicodeFss ? 3 : 1; }
 
 template <typename T>
 T Load(const unsigned char* p) {
@@ -49,34 +46,6 @@ Value Scaled(std::int64_t unscaled, int scale) {
     return static_cast<double>(unscaled) / static_cast<double>(PowerOfTen(-scale));
 }
 
-FieldType TypeOf(unsigned sqlType, int scale, int subType) {
-    switch (sqlType) {
-        case SQL_SHORT:
-        case SQL_LONG:
-        case SQL_INT64:
-            return scale == 0 ? FieldType::Integer : scale >= -4 ? FieldType::Currency : FieldType::Float;
-        case SQL_BOOLEAN:
-        case SQL_NULL:
-            return FieldType::Integer;
-        case SQL_FLOAT:
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT:
-            return FieldType::Float;
-        case SQL_TEXT:
-        case SQL_VARYING:
-            return FieldType::String;
-        case SQL_BLOB:
-            return subType == isc_blob_text ? FieldType::Memo : FieldType::Blob;
-        case SQL_TYPE_DATE:
-            return FieldType::Date;
-        case SQL_TYPE_TIME:
-            return FieldType::Time;
-        case SQL_TIMESTAMP:
-            return FieldType::DateTime;
-    }
-    throw DbError("Unsupported column type " + std::to_string(sqlType));
-}
-
 ISC_QUAD WriteBlob(Work& work, const std::string& bytes) {
     fb::StatusScope status;
     ISC_QUAD id{};
@@ -92,8 +61,12 @@ ISC_QUAD WriteBlob(Work& work, const std::string& bytes) {
 
 }  // namespace
 
-Work::Work(Connection& connection) : attachment_(connection.Attachment()), explicit_(connection.ExplicitTransaction()) {
-    if (!explicit_) own_ = fb::StartTransaction(attachment_);
+Work::Work(db::Connection& connection, Kind kind) : connection_(connection), shared_(connection.ExplicitTransaction()) {
+    if (shared_) return;
+    if (kind == Kind::Read)
+        shared_ = connection.ReadTransaction();
+    else
+        own_ = fb::StartTransaction(connection.Attachment());
 }
 
 Work::~Work() {
@@ -116,14 +89,18 @@ void Work::Done() {
     }
 }
 
-InputMessage::InputMessage(Work& work, Firebird::IStatement* statement, const std::vector<Value>& values) {
+InputMessage::InputMessage(Work& work, Firebird::IMessageMetadata* expected, const std::vector<Value>& values) {
     fb::StatusScope status;
     try {
-        fb::Ref<Firebird::IMessageMetadata> expected(statement->getInputMetadata(status.get()));
         const unsigned count = expected->getCount(status.get());
         if (count != values.size())
             throw DbError("The statement has " + std::to_string(count) + " parameters; " +
                           std::to_string(values.size()) + " values were given");
+        if (count == 0) {
+            expected->addRef();
+            metadata_.Reset(expected);
+            return;
+        }
         fb::Ref<Firebird::IMetadataBuilder> builder(expected->getBuilder(status.get()));
         std::vector<bool> asBlob(count);
         for (unsigned i = 0; i < count; ++i) {
@@ -201,32 +178,12 @@ InputMessage::InputMessage(Work& work, Firebird::IStatement* statement, const st
     }
 }
 
-std::vector<ColumnLayout> DescribeColumns(Firebird::IMessageMetadata* metadata) {
-    fb::StatusScope status;
-    auto* st = status.get();
-    std::vector<ColumnLayout> columns;
-    const unsigned count = metadata->getCount(st);
-    columns.reserve(count);
-    for (unsigned i = 0; i < count; ++i) {
-        ColumnLayout c;
-        c.alias = metadata->getAlias(st, i);
-        c.relation = metadata->getRelation(st, i);
-        c.source = metadata->getField(st, i);
-        c.sqlType = metadata->getType(st, i);
-        c.scale = metadata->getScale(st, i);
-        c.length = metadata->getLength(st, i);
-        c.offset = metadata->getOffset(st, i);
-        c.nullOffset = metadata->getNullOffset(st, i);
-        const bool text = c.sqlType == SQL_TEXT || c.sqlType == SQL_VARYING;
-        c.bytesPerChar = text ? BytesPerChar(metadata->getCharSet(st, i)) : 1;
-        c.type = TypeOf(c.sqlType, c.scale, metadata->getSubType(st, i));
-        c.size = text ? static_cast<int>(c.length / c.bytesPerChar) : 0;
-        columns.push_back(std::move(c));
-    }
-    return columns;
+std::optional<ISC_QUAD> BlobId(const ColumnLayout& c, const unsigned char* message) {
+    if (c.sqlType != SQL_BLOB || Load<short>(message + c.nullOffset) != 0) return std::nullopt;
+    return Load<ISC_QUAD>(message + c.offset);
 }
 
-Value DecodeColumn(const ColumnLayout& c, const unsigned char* message, Work& work) {
+Value DecodeColumn(const ColumnLayout& c, const unsigned char* message) {
     if (Load<short>(message + c.nullOffset) != 0) return Value{};
     const unsigned char* data = message + c.offset;
     switch (c.sqlType) {
@@ -252,8 +209,6 @@ Value DecodeColumn(const ColumnLayout& c, const unsigned char* message, Work& wo
         }
         case SQL_VARYING:
             return std::string(reinterpret_cast<const char*>(data) + sizeof(ISC_USHORT), Load<ISC_USHORT>(data));
-        case SQL_BLOB:
-            return ReadBlob(work, Load<ISC_QUAD>(data));
         case SQL_TYPE_DATE: {
             unsigned y, m, d;
             fb::Util()->decodeDate(Load<ISC_DATE>(data), &y, &m, &d);
@@ -274,13 +229,13 @@ Value DecodeColumn(const ColumnLayout& c, const unsigned char* message, Work& wo
                             static_cast<int>(mi), static_cast<int>(s), static_cast<int>(f)};
         }
         default:
-            return Value{};  // SQL_NULL
+            return Value{};  // SQL_NULL, and SQL_BLOB: see BlobId
     }
 }
 
-std::string ReadBlob(Work& work, ISC_QUAD id) {
+std::string ReadBlob(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction, ISC_QUAD id) {
     fb::StatusScope status;
-    fb::Ref<Firebird::IBlob> blob(work.Attachment()->openBlob(status.get(), work.Transaction(), &id, 0, nullptr));
+    fb::Ref<Firebird::IBlob> blob(attachment->openBlob(status.get(), transaction, &id, 0, nullptr));
     std::string bytes;
     char buffer[32768];
     for (;;) {
@@ -294,35 +249,30 @@ std::string ReadBlob(Work& work, ISC_QUAD id) {
 }
 
 std::uint64_t Execute(Connection& connection, const std::string& sql, const std::vector<Value>& params) {
-    Work work(connection);
+    Work work(connection, Work::Kind::Write);
     const std::uint64_t changed = Execute(work, sql, params);
     work.Done();
     return changed;
 }
 
-std::uint64_t Execute(Work& work, const std::string& sql, const std::vector<Value>& params) {
+std::uint64_t Execute(Work& work, const std::string& sql, const std::vector<Value>& params, Changed changed) {
+    Prepared& prepared = work.Owner().Prepare(sql);
     fb::StatusScope status;
     try {
-        fb::Ref<Firebird::IStatement> statement(work.Attachment()->prepare(
-            status.get(), work.Transaction(), 0, sql.c_str(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
-        InputMessage input(work, statement.get(), params);
-        std::uint64_t changed = 0;
-        const unsigned type = statement->getType(status.get());
-        if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
+        InputMessage input(work, prepared.input.get(), params);
+        Firebird::IStatement* statement = prepared.statement.get();
+        if (prepared.type == isc_info_sql_stmt_select || prepared.type == isc_info_sql_stmt_select_for_upd) {
             fb::Ref<Firebird::IResultSet> rows(
                 statement->openCursor(status.get(), work.Transaction(), input.Metadata(), input.Buffer(), nullptr, 0));
             rows.Close(status.get());
-        } else {
-            // EXECUTE PROCEDURE and RETURNING give one row; it is read and dropped.
-            fb::Ref<Firebird::IMessageMetadata> output(statement->getOutputMetadata(status.get()));
-            std::vector<unsigned char> row(output->getMessageLength(status.get()));
-            const bool returns = output->getCount(status.get()) > 0;
-            statement->execute(status.get(), work.Transaction(), input.Metadata(), input.Buffer(),
-                               returns ? output.get() : nullptr, returns ? row.data() : nullptr);
-            changed = statement->getAffectedRecords(status.get());
+            return 0;
         }
-        statement.Free(status.get());
-        return changed;
+        // EXECUTE PROCEDURE and RETURNING give one row; it is read and dropped.
+        std::vector<unsigned char> row(prepared.output->getMessageLength(status.get()));
+        const bool returns = !prepared.columns.empty();
+        statement->execute(status.get(), work.Transaction(), input.Metadata(), input.Buffer(),
+                           returns ? prepared.output.get() : nullptr, returns ? row.data() : nullptr);
+        return changed == Changed::One ? 1 : statement->getAffectedRecords(status.get());
     } catch (const Firebird::FbException& e) {
         throw fb::ToDbError(e);
     }
