@@ -3,6 +3,7 @@
 
 #include "order/frame_grava_pedido.h"
 
+#include "order/falha_impressao.h"
 #include "platform/db/reopen.h"
 #include "platform/rtl/strings.h"
 #include "platform/web/messages.h"
@@ -53,9 +54,13 @@ void TUniFrameGravaPedido::ImprimirEspelhoConta(const std::string& CodigoPedidoE
 
     reports::PreencherDadosNFCE(CDSDadosNFCE, sessao.SisCodigo_Mesa);
     frxReportEspelhoConta.PrintOptions.Printer = sessao.SisImpressoraPDV_Caixa;
-    frxReportEspelhoConta.PrepareReport(true);
-    frxReportEspelhoConta.PrintOptions.ShowDialog = false;
-    frxReportEspelhoConta.Print();
+    try {
+        frxReportEspelhoConta.PrepareReport(true);
+        frxReportEspelhoConta.PrintOptions.ShowDialog = false;
+        frxReportEspelhoConta.Print();
+    } catch (const print::PrintError& falha) {
+        AvisarFalhaDeImpressao(falha, "A conta foi gravada, mas o espelho não foi impresso.");
+    }
 }
 
 }  // namespace quindel

@@ -130,10 +130,13 @@ public:
     std::int32_t GerarSenhaPedido(std::int32_t SenhaAtual);
 
     // Prints the production tickets of the order's stored lines still
-    // marked "S" and marks each printed line "N".
+    // marked "S" and marks each printed line "N". A ticket the printer does
+    // not take keeps its lines "S", and the waiter is told (then a silent
+    // abort).
     void ImprimePedidoNaProducao(const std::string& CodigoPedidoProducao);
 
-    // Prints the order's bill preview on the cash register's printer.
+    // Prints the order's bill preview on the cash register's printer; when
+    // the printer does not take it, the waiter is told (then a silent abort).
     void ImprimirEspelhoConta(const std::string& CodigoPedidoEspelho);
 
     // The engine's own send button: sends, reports, then AoEnviarPedido.

@@ -8,6 +8,7 @@
 
 #include "order/frame_grava_pedido.h"
 
+#include "order/falha_impressao.h"
 #include "order/trava.h"
 #include "platform/db/reopen.h"
 #include "platform/rtl/strings.h"
@@ -56,10 +57,15 @@ void TUniFrameGravaPedido::ImprimePedidoNaProducao(const std::string& CodigoPedi
                    rtl::QuotedStr("S") + " AND         A1.CODIGO_IMPRESSORA > 0 " + " AND B.CODIGO_PEDIDO = " + n);
     if (CDSListaCozinha.IsEmpty()) return;
     CDSListaCozinha.First();
-    if (CDSListaCozinha.FieldByName("TIPOIMPRESSAO_COZINHA").AsString() == "M") {
-        ImprimirPorImpressora(e, n);
-    } else {
-        ImprimirPorItem(e, n);
+    try {
+        if (CDSListaCozinha.FieldByName("TIPOIMPRESSAO_COZINHA").AsString() == "M") {
+            ImprimirPorImpressora(e, n);
+        } else {
+            ImprimirPorItem(e, n);
+        }
+    } catch (const print::PrintError& falha) {
+        // The ticket that failed was rolled back with its marks.
+        AvisarFalhaDeImpressao(falha, "O pedido foi gravado; os itens não impressos saem no próximo envio.");
     }
 }
 

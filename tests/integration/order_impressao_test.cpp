@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "order_sessao.h"
 #include "platform/print/print_error.h"
+#include "platform/print/spooler.h"
 #include "platform/web/messages.h"
+#include "support/private_cups.h"
 
 namespace quindel {
 namespace {
@@ -170,14 +173,65 @@ TEST_F(ImpressaoTest, APrinterNameThatIsBlankOrUnknownPrintsWhereTheLastTicketWe
     EXPECT_TRUE(impressos.Textos("COZINHA").empty());
 }
 
-TEST_F(ImpressaoTest, ARefusedJobRaisesAndItsLinesStayPending) {
+TEST_F(ImpressaoTest, ARefusedJobIsToldAndItsLinesStayPending) {
     conexao->Execute("UPDATE IMPRESSORA SET CAMINHO_IMPRESSORA = 'QUINDEL_TEST_REJECTING' WHERE CODIGO_IMPRESSORA = 1");
     Pedido(13, 0, {{1, 21, "X-Burguer", "S", "", {1}}, {2, 23, "X-Tudo", "S", "", {}}});
 
-    EXPECT_THROW(sessao.motor->ImprimePedidoNaProducao("13"), print::PrintError);
+    EXPECT_THROW(sessao.motor->ImprimePedidoNaProducao("13"), web::SilentAbort);
 
+    EXPECT_EQ(
+        mensagens.Messages(),
+        std::vector<std::string>{
+            "Impressora recusou a impressão. O pedido foi gravado; os itens não impressos saem no próximo envio."});
     EXPECT_FALSE(sessao.modulo.SQLConectionFirebird.InTransaction());
     for (const Linha& linha : Marcas(13)) EXPECT_EQ(linha.at("IMPRIME_PEDIDOPRODUTO"), "S");
+}
+
+// The spooler every session prints through, made to give up soon for one test.
+class PrazoDoSpooler {
+public:
+    explicit PrazoDoSpooler(std::chrono::milliseconds prazo) { print::Spooler::Shared().SetTimeout(prazo); }
+    ~PrazoDoSpooler() { print::Spooler::Shared().SetTimeout(anterior_); }
+
+private:
+    std::chrono::milliseconds anterior_ = print::Spooler::Shared().Timeout();
+};
+
+TEST_F(ImpressaoTest, AHungSpoolerIsToldAfterTheCommitAndTheNextSendPrintsWhatWasLeft) {
+    PrazoDoSpooler prazo(std::chrono::seconds(1));
+    test::PrivateScheduler travado;
+    travado.Freeze();
+    sessao.EscolherMesa(mesa);
+    sessao.Lancar(21, 1, {1}, "primeiro");
+    sessao.Lancar(5, 1, {}, "segundo");
+    {
+        test::ScopedCupsServer ali(travado.Socket());
+        EXPECT_THROW(sessao.motor->GravarPedido("A"), web::SilentAbort);
+        EXPECT_THROW(sessao.motor->ImprimirEspelhoConta(std::to_string(sessao.modulo.SisCodigo_Pedido)),
+                     web::SilentAbort);
+    }
+    EXPECT_EQ(mensagens.Messages(),
+              (std::vector<std::string>{
+                  "Impressora não respondeu. O pedido foi gravado; os itens não impressos saem no próximo envio.",
+                  "Impressora não respondeu. A conta foi gravada, mas o espelho não foi impresso."}));
+    // Stored, nothing printed, no lock left behind for the other sessions.
+    const int codigo = sessao.modulo.SisCodigo_Pedido;
+    const std::vector<Linha> marcas = Marcas(codigo);
+    ASSERT_EQ(marcas.size(), 2u);
+    for (const Linha& linha : marcas) EXPECT_EQ(linha.at("IMPRIME_PEDIDOPRODUTO"), "S");
+    EXPECT_FALSE(sessao.modulo.SQLConectionFirebird.InTransaction());
+    EXPECT_TRUE(impressos.Depois("COZINHA").empty());
+
+    // The next send of the table prints both lines, once each.
+    test::SessaoPedido outra{banco};
+    outra.Entrar();
+    outra.EscolherMesa(mesa);
+    outra.motor->GravarPedido("A");
+    const auto cozinha = Documentos("COZINHA", 1);
+    const auto bar = Documentos("BAR", 1);
+    EXPECT_EQ(Ocorrencias(cozinha, "primeiro"), 1);
+    EXPECT_EQ(Ocorrencias(bar, "segundo"), 1);
+    for (const Linha& linha : Marcas(codigo)) EXPECT_EQ(linha.at("IMPRIME_PEDIDOPRODUTO"), "N");
 }
 
 TEST_F(ImpressaoTest, SendingPrintsOnlyTheNewLinesAndClosingTheBillPrintsNoTicket) {

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "platform/print/print_error.h"
 #include "platform/print/report.h"
 #include "support/print_capture.h"
+#include "support/private_cups.h"
 
 namespace quindel::print {
 namespace {
@@ -120,19 +124,88 @@ TEST(PrintSpooler, CurrentPrinterRemovedMeanwhileRaises) {
     }
 }
 
-TEST(PrintSpooler, SpoolerDownRaises) {
+TEST(PrintSpooler, SpoolerDownRaisesThatItDidNotAnswer) {
     // The CUPS client's server setting is per thread: point one thread at a
     // port where nothing listens.
     std::string error;
+    bool noAnswer = false;
     std::thread([&] {
-        cupsSetServer("127.0.0.1:9");
+        test::ScopedCupsServer nowhere("127.0.0.1:9");
         try {
             Spooler().Print(kA, "down", Pdf("down"));
         } catch (const PrintError& e) {
             error = e.what();
+            noAnswer = e.NoAnswer();
         }
     }).join();
-    EXPECT_NE(error.find("cannot list the printers of 127.0.0.1:9"), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot reach the spooler at 127.0.0.1:9"), std::string::npos) << error;
+    EXPECT_TRUE(noAnswer);
+}
+
+// What one print came to: its job, or the error it raised.
+struct Outcome {
+    std::optional<SpooledJob> job;
+    std::string error;
+    bool noAnswer = false;
+};
+
+Outcome PrintOn(Spooler& spooler, const std::string& printer, const std::string& text) {
+    try {
+        return {spooler.Print(printer, "outcome", Pdf(text)), "", false};
+    } catch (const PrintError& e) {
+        return {std::nullopt, e.what(), e.NoAnswer()};
+    }
+}
+
+TEST(PrintSpooler, EveryCallGivesUpOnAHungScheduler) {
+    test::PrivateScheduler hung;
+    test::ScopedCupsServer there(hung.Socket());
+    hung.Freeze();
+    Spooler spooler(std::chrono::seconds(1));
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"Printers", [&] { spooler.Printers(); }},
+        {"CurrentPrinter", [&] { spooler.CurrentPrinter(); }},
+        {"Print", [&] { spooler.Print(kA, "hung", Pdf("hung")); }},
+    };
+    for (const auto& [name, call] : calls) {
+        try {
+            call();
+            ADD_FAILURE() << name << " got an answer from a frozen scheduler";
+        } catch (const PrintError& e) {
+            EXPECT_TRUE(e.NoAnswer()) << name << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(hung.Socket() + " did not answer"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(PrintSpooler, APrintOnAHungSchedulerHoldsUpNoOtherPrint) {
+    using std::chrono::seconds;
+    test::PrivateScheduler hung;
+    hung.Freeze();
+    Spooler spooler(seconds(3));
+
+    auto stuck = std::async(std::launch::async, [&] {
+        test::ScopedCupsServer there(hung.Socket());
+        return PrintOn(spooler, kA, "on the hung scheduler");
+    });
+    // Long enough for it to be waiting on the scheduler.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto beside = std::async(std::launch::async, [&] { return PrintOn(spooler, kB, "beside the hung one"); });
+
+    const bool besideDone = beside.wait_for(seconds(10)) == std::future_status::ready;
+    const bool stuckStillWaiting = stuck.wait_for(seconds(0)) == std::future_status::timeout;
+    const bool stuckDone = stuck.wait_for(seconds(30)) == std::future_status::ready;
+    // Whatever happened, nothing stays blocked on the scheduler.
+    hung.Thaw();
+
+    EXPECT_TRUE(besideDone && stuckStillWaiting) << "a print waited for another print's exchange with CUPS";
+    ASSERT_TRUE(stuckDone) << "a print waited more than 30 s on a hung scheduler";
+    const Outcome failed = stuck.get();
+    EXPECT_FALSE(failed.job);
+    EXPECT_TRUE(failed.noAnswer) << failed.error;
+    const Outcome printed = beside.get();
+    ASSERT_TRUE(printed.job) << printed.error;
+    EXPECT_NE(Captured(*printed.job).find("beside the hung one"), std::string::npos);
 }
 
 TEST(PrintSpooler, ConcurrentPrintsEachLandOnThePrinterTheyChose) {
