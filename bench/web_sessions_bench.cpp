@@ -5,9 +5,9 @@
 //
 //   web_sessions_bench [requests per client, default 200]
 
-#include "platform/web/loopback_client.h"
 #include "platform/web/server.h"
 #include "screens/mainm.h"
+#include "support/loopback_client.h"
 
 #include <nlohmann/json.hpp>
 
@@ -46,7 +46,7 @@ private:
 
 struct Session {
     explicit Session(std::uint16_t port) : client(port) {}
-    web::LoopbackClient client;
+    test::LoopbackClient client;
     std::string page;
     std::uint64_t seq = 0;
     std::uint64_t icon = 0;
@@ -125,8 +125,8 @@ int main(int argc, char* argv[]) {
                 "static/s", "p50 ms", "p99 ms", "p99 ratio");
     for (std::size_t n : {10u, 100u, 500u}) {
         const int perClient = n >= 500 ? std::max(10, requests / 5) : requests;
-        std::vector<std::unique_ptr<web::LoopbackClient>> plain;
-        for (std::size_t i = 0; i < n; ++i) plain.push_back(std::make_unique<web::LoopbackClient>(port));
+        std::vector<std::unique_ptr<test::LoopbackClient>> plain;
+        for (std::size_t i = 0; i < n; ++i) plain.push_back(std::make_unique<test::LoopbackClient>(port));
         const Result floor = Run(n, perClient, [&](std::size_t c) { plain[c]->Get("/quindel/custom.css"); });
 
         std::vector<std::unique_ptr<Session>> sessions;

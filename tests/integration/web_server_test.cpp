@@ -1,9 +1,9 @@
 // The web server over HTTP on loopback, with a small application: sessions,
 // events answered once, message boxes, failures, timeouts and refusals.
 
-#include "platform/web/loopback_client.h"
 #include "platform/web/messages.h"
 #include "platform/web/server.h"
+#include "support/loopback_client.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -21,6 +21,7 @@
 namespace quindel::web {
 namespace {
 
+using test::LoopbackClient;
 using json = nlohmann::json;
 using namespace std::chrono_literals;
 

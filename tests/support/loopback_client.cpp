@@ -1,4 +1,4 @@
-#include "platform/web/loopback_client.h"
+#include "support/loopback_client.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace quindel::web {
+namespace quindel::test {
 
 LoopbackClient::LoopbackClient(std::uint16_t port) : port_(port) {}
 
@@ -38,13 +38,20 @@ void LoopbackClient::Disconnect() {
 }
 
 LoopbackClient::Response LoopbackClient::Get(const std::string& target) {
-    std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers;
     if (!cookie.empty()) request += "Cookie: " + cookie + "\r\n";
     return Send(request + "\r\n");
 }
 
+LoopbackClient::Response LoopbackClient::Head(const std::string& target) {
+    std::string request = "HEAD " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers;
+    if (!cookie.empty()) request += "Cookie: " + cookie + "\r\n";
+    return Send(request + "\r\n", /*bodyless=*/true);
+}
+
 LoopbackClient::Response LoopbackClient::Post(const std::string& target, const std::string& body) {
-    std::string request = "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
+    std::string request =
+        "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" + headers;
     if (!cookie.empty()) request += "Cookie: " + cookie + "\r\n";
     request += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     return Send(request);
@@ -52,7 +59,7 @@ LoopbackClient::Response LoopbackClient::Post(const std::string& target, const s
 
 LoopbackClient::Response LoopbackClient::Raw(const std::string& request) { return Send(request); }
 
-LoopbackClient::Response LoopbackClient::Send(const std::string& request) {
+LoopbackClient::Response LoopbackClient::Send(const std::string& request, bool bodyless) {
     if (fd_ < 0) Connect();
     for (std::size_t sent = 0; sent < request.size();) {
         const ssize_t n = ::send(fd_, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
@@ -92,7 +99,7 @@ LoopbackClient::Response LoopbackClient::Send(const std::string& request) {
                 }
                 pos = next;
             }
-            if (const auto it = response.headers.find("content-length"); it != response.headers.end())
+            if (const auto it = response.headers.find("content-length"); it != response.headers.end() && !bodyless)
                 length = std::stoul(it->second);
         }
     }
@@ -104,4 +111,4 @@ LoopbackClient::Response LoopbackClient::Send(const std::string& request) {
     return response;
 }
 
-}  // namespace quindel::web
+}  // namespace quindel::test

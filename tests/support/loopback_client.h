@@ -6,12 +6,14 @@
 //   LoopbackClient client(port);
 //   auto page = client.Get("/");                 // takes the session cookie
 //   auto answer = client.Post("/quindel/event", R"({"seq":1,"type":"init"})");
+//   client.Head("/");                            // headers only
+//   client.headers = "X-Forwarded-For: 10.0.0.7\r\n";   // sent with every request
 
 #include <cstdint>
 #include <map>
 #include <string>
 
-namespace quindel::web {
+namespace quindel::test {
 
 class LoopbackClient {
 public:
@@ -27,15 +29,18 @@ public:
     LoopbackClient& operator=(const LoopbackClient&) = delete;
 
     Response Get(const std::string& target);
+    Response Head(const std::string& target);
     Response Post(const std::string& target, const std::string& body);
     // Sends bytes as they are and reads one answer (for malformed requests).
     Response Raw(const std::string& request);
 
     // The cookie sent with every request ("NAME=value"); set from answers.
     std::string cookie;
+    // Further header lines ("Name: value\r\n" each) sent with every request.
+    std::string headers;
 
 private:
-    Response Send(const std::string& request);
+    Response Send(const std::string& request, bool bodyless = false);
     void Connect();
     void Disconnect();
 
@@ -43,4 +48,4 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace quindel::web
+}  // namespace quindel::test
