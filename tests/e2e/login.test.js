@@ -105,3 +105,27 @@ test('a double tap sends one event', async () => {
   assert.equal(events.length, 1);
   await page.close();
 });
+
+test('a tap whose typed text is too large to send shows an error and is not sent again', async () => {
+  const page = await browser.newPage();
+  await h.openLogin(page, server.url);
+  const events = [];
+  page.on('request', (r) => r.url().endsWith('/quindel/event') && events.push(r));
+  await h.control(page, 'EditNome_Usuario', 'FrameLogin').selectOption({ label: 'Ana' });
+  await h.control(page, 'EditSenha_Usuario', 'FrameLogin').fill('x'.repeat(300 * 1024));
+  await h.control(page, 'UnimButtonEntrar', 'FrameLogin').click();
+  const error = page.locator('[data-role="error"]');
+  await error.waitFor();
+  assert.equal((await error.locator('.q-box-text').textContent()).trim(), 'The text typed is too long to send.');
+  await h.settled(page);
+  // Time for retries, had there been any.
+  await page.waitForTimeout(1500);
+  assert.equal(events.length, 1);
+  assert.equal(await page.locator('[data-role="connection-error"]').isVisible(), false);
+  await page.locator('[data-role="error-ok"]').click();
+
+  // The page goes on with its next event.
+  await h.login(page, 'Ana', '1234');
+  await h.control(page, 'FrameSelecionaMesa').waitFor({ state: 'visible' });
+  await page.close();
+});

@@ -5,12 +5,20 @@
 #include "platform/web/server.h"
 #include "support/loopback_client.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
+#include <fstream>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -207,13 +215,14 @@ std::string CaptionIn(const json& answer, std::uint64_t id) {
 
 class WebServerTest : public ::testing::Test {
 protected:
-    void StartServer(std::chrono::milliseconds timeout = 300000ms, std::size_t maxBody = 64 * 1024) {
+    // The test's settings; adjust changes them before the server starts.
+    void StartServer(const std::function<void(ServerSettings&)>& adjust = {}) {
         ServerSettings settings;
         settings.address = "127.0.0.1";
         settings.port = 0;
-        settings.sessionTimeout = timeout;
-        settings.maxRequestBodyBytes = maxBody;
+        settings.maxRequestBodyBytes = 64 * 1024;
         settings.favicon = {{16, {0x89, 'P', 'N', 'G'}}};
+        if (adjust) adjust(settings);
         server = std::make_unique<Server>(settings, [this] { return std::make_unique<TestApplication>(probe); });
         server->Start();
     }
@@ -243,6 +252,124 @@ TEST_F(WebServerTest, PageSetsAnHttpOnlyStrictSessionCookieAndStaticFilesNeedNon
     EXPECT_EQ(anonymous.Get("/quindel/custom.css").status, 200);
     EXPECT_EQ(anonymous.Get("/favicon.ico").headers.at("content-type"), "image/x-icon");
     EXPECT_EQ(anonymous.Get("/quindel/nothing").status, 404);
+
+    // No other site may frame a page; HEAD answers the headers alone.
+    EXPECT_EQ(page.headers.at("content-security-policy"), "frame-ancestors 'none'");
+    const auto head = anonymous.Head("/quindel/client.js");
+    EXPECT_EQ(head.status, 200);
+    EXPECT_EQ(head.headers.at("content-length"), anonymous.Get("/quindel/client.js").headers.at("content-length"));
+    EXPECT_TRUE(head.body.empty());
+    EXPECT_EQ(anonymous.Get("/quindel/client.js").status, 200);  // the connection goes on after HEAD
+
+    // A browser id the server issued (with a session alive) is kept, so a
+    // second tab keeps its browser; one it never issued is replaced.
+    LoopbackClient tab(server->Port());
+    tab.cookie = client.cookie;
+    tab.Get("/");
+    EXPECT_EQ(tab.cookie, client.cookie);
+    LoopbackClient planted(server->Port());
+    planted.cookie = "QSESSION=0123456789abcdef0123456789abcdef";
+    planted.Get("/");
+    EXPECT_NE(planted.cookie, "QSESSION=0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(planted.cookie.size(), client.cookie.size());
+}
+
+TEST_F(WebServerTest, EventsComeOnlyAsJsonPostsFromThePagesOwnOrigin) {
+    StartServer();
+    Browser browser(server->Port());
+    browser.Open();
+    const std::string event =
+        json({{"page", browser.pageId}, {"seq", 2}, {"type", "click"}, {"target", browser.ids["Tap"]}}).dump();
+    auto post = [&](const std::string& headers) {
+        return browser.client
+            .Raw("POST /quindel/event HTTP/1.1\r\nHost: 127.0.0.1:8077\r\nCookie: " + browser.client.cookie + "\r\n" +
+                 headers + "Content-Length: " + std::to_string(event.size()) + "\r\n\r\n" + event)
+            .status;
+    };
+    struct Case {
+        std::string headers;
+        int status;
+    } refused[] = {
+        {"", 415},
+        {"Content-Type: text/plain\r\n", 415},
+        {"Content-Type: application/x-www-form-urlencoded\r\n", 415},
+        {"Content-Type: application/json\r\nOrigin: http://evil.example\r\n", 403},
+        {"Content-Type: application/json\r\nOrigin: http://127.0.0.1:8078\r\n", 403},
+        {"Content-Type: application/json\r\nOrigin: null\r\n", 403},
+        {"Content-Type: application/json\r\nSec-Fetch-Site: cross-site\r\n", 403},
+    };
+    for (const Case& c : refused) EXPECT_EQ(post(c.headers), c.status) << c.headers;
+    EXPECT_EQ(probe.taps.load(), 0);
+
+    LoopbackClient other(server->Port());
+    const auto wrongMethod = other.Get("/quindel/event");
+    EXPECT_EQ(wrongMethod.status, 405);
+    EXPECT_EQ(wrongMethod.headers.at("allow"), "POST");
+    const auto put = other.Raw("PUT / HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(put.status, 405);
+    EXPECT_EQ(put.headers.at("allow"), "GET, HEAD");
+
+    EXPECT_EQ(post("Content-Type: application/json; charset=utf-8\r\nOrigin: http://127.0.0.1:8077\r\n"
+                   "Sec-Fetch-Site: same-origin\r\n"),
+              200);
+    EXPECT_EQ(probe.taps.load(), 1);
+}
+
+TEST_F(WebServerTest, PageLoadsAreCappedInAllAndPerClientAddressAndStartNoWorker) {
+    StartServer([](ServerSettings& s) {
+        s.maxSessions = 5;
+        s.maxSessionsPerAddress = 3;
+        s.trustedProxy = "127.0.0.1";
+    });
+    // Behind the proxy, the last forwarded address is the client's.
+    auto load = [&](const std::string& forwarded) {
+        LoopbackClient client(server->Port());
+        client.headers = "X-Forwarded-For: " + forwarded + "\r\n";
+        return client.Get("/");
+    };
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(load("10.9.9.9, 10.0.0.1").status, 200);
+    const auto flood = load("10.0.0.2, 10.0.0.1");
+    EXPECT_EQ(flood.status, 503);
+    EXPECT_EQ(flood.headers.at("content-type"), "text/plain; charset=utf-8");
+    EXPECT_NE(flood.body.find("Too many pages are open from this device"), std::string::npos);
+    // Pages loaded, none shown yet: no session has a worker or objects.
+    EXPECT_EQ(probe.liveForms.load(), 0);
+
+    // Another address is not locked out by the flood, up to the total.
+    EXPECT_EQ(load("10.0.0.1, 10.0.0.2").status, 200);
+    EXPECT_EQ(load("10.0.0.3").status, 200);
+    const auto full = load("10.0.0.4");
+    EXPECT_EQ(full.status, 503);
+    EXPECT_NE(full.body.find("no room for another session"), std::string::npos);
+    EXPECT_EQ(server->SessionCount(), 5u);
+
+    // From any peer but the trusted proxy, the header is the client's word
+    // and counts for nothing.
+    StartServer([](ServerSettings& s) {
+        s.maxSessionsPerAddress = 2;
+        s.trustedProxy = "127.0.0.2";
+    });
+    EXPECT_EQ(load("10.0.0.5").status, 200);
+    EXPECT_EQ(load("10.0.0.6").status, 200);
+    EXPECT_EQ(load("10.0.0.7").status, 503);
+}
+
+TEST_F(WebServerTest, APageWhoseFirstEventNeverComesEndsSooner) {
+    StartServer([](ServerSettings& s) {
+        s.maxSessionsPerAddress = 3;
+        s.unstartedSessionTimeout = 300ms;
+    });
+    Browser shown(server->Port());
+    shown.Open();
+    LoopbackClient client(server->Port());
+    EXPECT_EQ(client.Get("/").status, 200);
+    EXPECT_EQ(client.Get("/").status, 200);
+    EXPECT_EQ(client.Get("/").status, 503);
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (server->SessionCount() > 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(server->SessionCount(), 1u);
+    EXPECT_EQ(client.Get("/").status, 200);
+    EXPECT_EQ(CaptionIn(shown.Event("click", "Tap"), shown.ids["Counter"]), "1");
 }
 
 TEST_F(WebServerTest, TwoSessionsKeepTheirOwnStateAndRunInParallel) {
@@ -379,7 +506,7 @@ TEST_F(WebServerTest, RetriedEventGetsTheKeptAnswerAndItsHandlerRunsOnce) {
 }
 
 TEST_F(WebServerTest, IdleSessionEndsAndTheNextRequestGetsAFreshOne) {
-    StartServer(300ms);
+    StartServer([](ServerSettings& s) { s.sessionTimeout = 300ms; });
     Browser browser(server->Port());
     browser.Open();
     const std::string old = browser.pageId;
@@ -433,7 +560,7 @@ TEST_F(WebServerTest, ForgedOrStaleSessionIdNeverReachesASession) {
 }
 
 TEST_F(WebServerTest, MalformedOrOversizedRequestsAreRefusedWithoutTouchingTheSession) {
-    StartServer(300000ms, 4096);
+    StartServer([](ServerSettings& s) { s.maxRequestBodyBytes = 4096; });
     Browser browser(server->Port());
     browser.Open();
     const std::string cookieHeader = "Cookie: " + browser.client.cookie + "\r\n";
@@ -464,7 +591,11 @@ TEST_F(WebServerTest, MalformedOrOversizedRequestsAreRefusedWithoutTouchingTheSe
 }
 
 TEST_F(WebServerTest, FiveHundredSessionsBlockedInMessageBoxesDoNotStopAnother) {
-    StartServer();
+    StartServer([](ServerSettings& s) {
+        s.maxSessions = 1000;
+        s.maxSessionsPerAddress = 1000;
+        s.maxConnections = 1000;
+    });
     constexpr int kSessions = 500;
     std::vector<std::unique_ptr<Browser>> browsers(kSessions);
     std::vector<std::thread> openers;
@@ -488,6 +619,151 @@ TEST_F(WebServerTest, FiveHundredSessionsBlockedInMessageBoxesDoNotStopAnother) 
     EXPECT_EQ(CaptionIn(another.Event("click", "Tap"), another.ids["Counter"]), "1");
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
+
+// A connection made from this process, left idle: it holds one descriptor
+// here and one in the server.
+class IdleConnection {
+public:
+    explicit IdleConnection(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    }
+    ~IdleConnection() { ::close(fd_); }
+    IdleConnection(const IdleConnection&) = delete;
+    IdleConnection& operator=(const IdleConnection&) = delete;
+
+private:
+    int fd_;
+};
+
+void WaitForConnections(const Server& server, std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (server.ConnectionCount() != count && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(server.ConnectionCount(), count);
+}
+
+TEST_F(WebServerTest, IdleConnectionsNeverLockOutTheEventsOfWaitersAtWork) {
+    StartServer([](ServerSettings& s) {
+        s.maxConnections = 6;
+        s.eventConnectionReserve = 2;
+    });
+    Browser waiter(server->Port());
+    waiter.Open();
+    std::vector<std::unique_ptr<IdleConnection>> idle;
+    for (int i = 0; i < 3; ++i) idle.push_back(std::make_unique<IdleConnection>(server->Port()));
+    WaitForConnections(*server, 4);
+
+    // Within the reserve a page load is turned away, an event is served,
+    // also on a connection of its own.
+    LoopbackClient page(server->Port());
+    const auto busy = page.Get("/");
+    EXPECT_EQ(busy.status, 503);
+    EXPECT_EQ(busy.headers.at("connection"), "close");
+    EXPECT_EQ(CaptionIn(waiter.Event("click", "Tap"), waiter.ids["Counter"]), "1");
+    Browser sameWaiter(server->Port());
+    sameWaiter.client.cookie = waiter.client.cookie;
+    sameWaiter.pageId = waiter.pageId;
+    sameWaiter.ids = waiter.ids;
+    sameWaiter.seq = waiter.seq;
+    EXPECT_EQ(CaptionIn(sameWaiter.Event("click", "Tap"), waiter.ids["Counter"]), "2");
+
+    // Past the cap a connection is closed at once.
+    idle.push_back(std::make_unique<IdleConnection>(server->Port()));
+    WaitForConnections(*server, 6);
+    LoopbackClient refused(server->Port());
+    EXPECT_THROW(refused.Get("/quindel/custom.css"), std::runtime_error);
+
+    idle.clear();
+    WaitForConnections(*server, 2);
+    EXPECT_EQ(page.Get("/").status, 200);
+}
+
+TEST_F(WebServerTest, IdleKeepAliveConnectionsAreClosedAfterTheirTime) {
+    StartServer([](ServerSettings& s) { s.keepAliveTimeout = 200ms; });
+    IdleConnection idle(server->Port());
+    WaitForConnections(*server, 1);
+    WaitForConnections(*server, 0);
+}
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+TEST_F(WebServerTest, AcceptingWithoutDescriptorsBacksOffAndRecovers) {
+    StartServer();
+    const int waiting = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(waiting, 0);
+    // Every descriptor number from here on is out of reach: the server's
+    // accept fails as it does when the process has run out of them.
+    rlimit before{};
+    getrlimit(RLIMIT_NOFILE, &before);
+    const int lowestFree = ::dup(0);
+    ::close(lowestFree);
+    rlimit exhausted = before;
+    exhausted.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &exhausted), 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(server->Port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(waiting, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    const double cpu = ProcessCpuSeconds();
+    std::this_thread::sleep_for(600ms);
+    const double spent = ProcessCpuSeconds() - cpu;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+    // A loop retrying at once would take most of a core for the whole time.
+    EXPECT_LT(spent, 0.2);
+
+    // Once descriptors are there again, the waiting connection is served.
+    const std::string request = "GET /quindel/custom.css HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    ASSERT_EQ(::send(waiting, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    timeval wait{5, 0};
+    setsockopt(waiting, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    char answer[64] = {};
+    EXPECT_GT(::recv(waiting, answer, sizeof answer - 1, 0), 12);
+    EXPECT_EQ(std::string(answer).substr(0, 12), "HTTP/1.1 200");
+    ::close(waiting);
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// (The sanitizers reserve address space far beyond any such limit.)
+TEST_F(WebServerTest, NoThreadForASessionIsA503AndTheRetryGetsIt) {
+    StartServer();
+    Browser browser(server->Port());
+    const auto page = browser.client.Get("/");
+    const std::string marker = "data-page=\"";
+    browser.pageId = page.body.substr(page.body.find(marker) + marker.size(), 32);
+
+    // Address space for no new thread's stack.
+    long vmKiB = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmSize:", 0) == 0) vmKiB = std::stol(line.substr(7));
+    }
+    rlimit before{};
+    getrlimit(RLIMIT_AS, &before);
+    rlimit tight = before;
+    tight.rlim_cur = static_cast<rlim_t>(vmKiB + 1024) * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    browser.Send(1, "init");
+    const int refused = browser.lastStatus;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
+    EXPECT_EQ(refused, 503);
+    EXPECT_EQ(probe.liveForms.load(), 0);
+
+    // The page retries the same event, as after any failed request.
+    browser.Send(1, "init");
+    EXPECT_EQ(browser.lastStatus, 200);
+    EXPECT_EQ(probe.liveForms.load(), 1);
+}
+#endif
 
 TEST(PortSwitch, TakesSlashPortEqualsValue) {
     struct Case {

@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <stdexcept>
@@ -72,6 +73,14 @@ sigset_t TerminationSignals() {
 
 void Application::Initialize() {
     spdlog::set_default_logger(spdlog::stderr_color_mt("quindel"));
+    // Every connection and every session's database attachment holds a
+    // descriptor: the usual soft limit of 1024 is below what the server's
+    // caps allow, while the hard limit is not.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     // Blocked before any thread starts, so every thread inherits the mask and
     // only Run()'s watcher takes the signals.
     const sigset_t signals = TerminationSignals();

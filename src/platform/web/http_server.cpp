@@ -2,6 +2,9 @@
 // connections, reads requests with size limits, routes them to the static
 // files and the session manager, and writes answers on each connection's
 // strand. A connection that waits for a session's answer holds no thread.
+// Open connections are capped, with the last few kept for event posts;
+// accepting backs off while it fails (out of descriptors) instead of
+// spinning.
 
 #include "platform/web/server.h"
 
@@ -30,7 +33,8 @@ namespace {
 
 constexpr const char* kCookieName = "QSESSION";
 constexpr std::size_t kHeaderLimit = 8 * 1024;
-constexpr auto kReadTimeout = std::chrono::seconds(60);
+constexpr auto kFirstAcceptRetry = std::chrono::milliseconds(10);
+constexpr auto kLastAcceptRetry = std::chrono::milliseconds(1000);
 
 // The browser id the request's cookie names, or empty.
 std::string BrowserIdOf(const http::request<http::string_body>& request) {
@@ -61,19 +65,80 @@ struct Services {
     const ServerSettings& settings;
     detail::StaticFiles& files;
     detail::SessionManager& sessions;
+    std::atomic<std::size_t> connections{0};
 };
+
+template <class Field>
+std::string Header(const http::request<http::string_body>& request, Field field) {
+    const auto it = request.find(field);
+    return it == request.end() ? std::string() : std::string(it->value());
+}
+
+std::string Trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+// The client's address: the peer's, or behind the trusted reverse proxy the
+// last X-Forwarded-For entry (the one the proxy itself appended; earlier
+// ones are the client's word).
+std::string ClientAddressOf(const http::request<http::string_body>& request, const std::string& peer,
+                            const ServerSettings& settings) {
+    if (settings.trustedProxy.empty() || peer != settings.trustedProxy) return peer;
+    const auto header = request.find("X-Forwarded-For");
+    if (header == request.end()) return peer;
+    const std::string_view list(header->value().data(), header->value().size());
+    const std::size_t comma = list.rfind(',');
+    std::string last = Trimmed(comma == std::string_view::npos ? list : list.substr(comma + 1));
+    return last.empty() ? peer : last;
+}
+
+// An event must come from the page's own origin as JSON: a form or a page of
+// another site (which the browser lets post with the session's cookie)
+// cannot send one. Clients that name no origin (not a browser) pass.
+std::optional<detail::Reply> RefusedEvent(const http::request<http::string_body>& request) {
+    const std::string type = Header(request, http::field::content_type);
+    if (!beast::iequals(type.substr(0, type.find(';')), "application/json"))
+        return detail::Reply::Json(R"({"error":"events are application/json"})", 415);
+    const std::string origin = Header(request, http::field::origin);
+    const std::string site = Header(request, "Sec-Fetch-Site");
+    const std::size_t scheme = origin.find("://");
+    const bool foreignOrigin =
+        !origin.empty() &&
+        (scheme == std::string::npos || !beast::iequals(origin.substr(scheme + 3), Header(request, http::field::host)));
+    if (foreignOrigin || (!site.empty() && site != "same-origin"))
+        return detail::Reply::Json(R"({"error":"events only from the page's own origin"})", 403);
+    return std::nullopt;
+}
+
+detail::Reply MethodNotAllowed(const char* allow) {
+    detail::Reply reply = detail::Reply::Json(R"({"error":"method not allowed"})", 405);
+    reply.allow = allow;
+    return reply;
+}
+
+detail::Reply PlainText(int status, const std::string& text) {
+    detail::Reply reply;
+    reply.status = status;
+    reply.contentType = "text/plain; charset=utf-8";
+    reply.body = text + "\n";
+    return reply;
+}
 
 }  // namespace
 
 struct Server::Impl {
     Impl(ServerSettings s, ApplicationFactory factory)
-        : settings(std::move(s)), files(settings), sessions(std::move(factory), settings.sessionTimeout) {}
+        : settings(std::move(s)), files(settings), sessions(std::move(factory), settings) {}
 
     ServerSettings settings;
     detail::StaticFiles files;
     detail::SessionManager sessions;
     net::io_context io{std::max(1, settings.ioThreads)};
     std::optional<tcp::acceptor> acceptor;
+    std::optional<net::steady_timer> acceptRetry;  // on the acceptor's strand
+    std::chrono::milliseconds acceptBackoff{0};
     std::optional<net::steady_timer> reaper;
     std::vector<std::thread> threads;
     std::atomic<std::uint16_t> port{0};
@@ -83,6 +148,7 @@ struct Server::Impl {
     Services services{settings, files, sessions};
 
     void Accept();
+    void OnAccepted(beast::error_code ec, tcp::socket socket);
     void ScheduleReaper();
 };
 
@@ -90,7 +156,15 @@ namespace {
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(tcp::socket socket, Services& server) : stream_(std::move(socket)), server_(server) {}
+    Connection(tcp::socket socket, Services& server) : stream_(std::move(socket)), server_(server) {
+        ++server_.connections;
+        beast::error_code ec;
+        const tcp::endpoint peer = stream_.socket().remote_endpoint(ec);
+        if (!ec) peer_ = peer.address().to_string();
+    }
+    ~Connection() { --server_.connections; }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
 
     void Start() {
         net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->Read(); });
@@ -101,53 +175,66 @@ private:
         parser_.emplace();
         parser_->header_limit(kHeaderLimit);
         parser_->body_limit(server_.settings.maxRequestBodyBytes);
-        stream_.expires_after(kReadTimeout);
+        stream_.expires_after(server_.settings.keepAliveTimeout);
         http::async_read(stream_, buffer_, *parser_,
                          [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
     }
 
     void OnRead(beast::error_code ec) {
-        if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == net::error::operation_aborted ||
-            ec == net::error::connection_reset) {
+        if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == net::error::operation_aborted) {
+            Close();
+            return;
+        }
+        if (ec == net::error::connection_reset || ec == net::error::broken_pipe) {
+            spdlog::info("connection from {}: {}", peer_, ec.message());
             Close();
             return;
         }
         if (ec == http::error::body_limit || ec == http::error::header_limit) {
             keepAlive_ = false;
-            Write(detail::Reply::Json(R"({"error":"request too large"})", 413), 11, {});
+            Write(detail::Reply::Json(R"({"error":"request too large"})", 413), 11);
             return;
         }
         if (ec) {
+            spdlog::info("connection from {}: unreadable request: {}", peer_, ec.message());
             keepAlive_ = false;
-            Write(detail::Reply::Json(R"({"error":"bad request"})", 400), 11, {});
+            Write(detail::Reply::Json(R"({"error":"bad request"})", 400), 11);
             return;
         }
         stream_.expires_never();
         request_ = parser_->release();
         keepAlive_ = request_.keep_alive();
-        std::string setCookie;
-        std::optional<detail::Reply> reply = Route(setCookie);
-        if (reply) Write(std::move(*reply), request_.version(), setCookie);
+        head_ = request_.method() == http::verb::head;
+        std::optional<detail::Reply> reply = Route();
+        if (reply) Write(std::move(*reply), request_.version());
     }
 
-    std::optional<detail::Reply> Route(std::string& setCookie);
+    std::optional<detail::Reply> Route();
 
-    void Write(detail::Reply reply, unsigned version, const std::string& setCookie) {
+    void Write(detail::Reply reply, unsigned version) {
         auto response = std::make_shared<http::response<http::vector_body<unsigned char>>>(
             static_cast<http::status>(reply.status), version);
         response->set(http::field::server, "Quindel");
         response->set(http::field::content_type, reply.contentType);
         response->set(http::field::cache_control, reply.cacheControl);
         response->set("X-Content-Type-Options", "nosniff");
-        if (!setCookie.empty()) response->set(http::field::set_cookie, setCookie);
-        if (reply.bytes) {
-            response->body() = *reply.bytes;
-        } else {
-            response->body().assign(reply.body.begin(), reply.body.end());
+        // No other site may frame the pages (the login page least of all).
+        response->set("Content-Security-Policy", "frame-ancestors 'none'");
+        response->set("X-Frame-Options", "DENY");
+        if (!reply.setCookie.empty()) response->set(http::field::set_cookie, reply.setCookie);
+        if (!reply.allow.empty()) response->set(http::field::allow, reply.allow);
+        const std::size_t length = reply.bytes ? reply.bytes->size() : reply.body.size();
+        if (!head_) {
+            if (reply.bytes) {
+                response->body() = *reply.bytes;
+            } else {
+                response->body().assign(reply.body.begin(), reply.body.end());
+            }
         }
         response->keep_alive(keepAlive_);
-        response->prepare_payload();
+        response->content_length(length);
         http::async_write(stream_, *response, [self = shared_from_this(), response](beast::error_code ec, std::size_t) {
+            if (ec) spdlog::info("connection from {}: answer not sent: {}", self->peer_, ec.message());
             if (ec || !self->keepAlive_) {
                 self->Close();
                 return;
@@ -167,40 +254,46 @@ private:
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     http::request<http::string_body> request_;
+    std::string peer_;
     bool keepAlive_ = true;
+    bool head_ = false;
 };
 
-std::string Header(const http::request<http::string_body>& request, http::field field) {
-    const auto it = request.find(field);
-    return it == request.end() ? std::string() : std::string(it->value());
-}
-
-std::optional<detail::Reply> Connection::Route(std::string& setCookie) {
+std::optional<detail::Reply> Connection::Route() {
     const std::string target(request_.target());
     const std::string path = target.substr(0, target.find('?'));
     const std::string browser = BrowserIdOf(request_);
 
-    if (request_.method() == http::verb::post && path == "/quindel/event") {
+    if (path == "/quindel/event") {
+        if (request_.method() != http::verb::post) return MethodNotAllowed("POST");
+        if (auto refused = RefusedEvent(request_)) return refused;
         // The answer comes from the session's worker; it is written on this
         // connection's strand, never on the worker.
         const unsigned version = request_.version();
         auto self = shared_from_this();
         server_.sessions.Event(browser, request_.body(), [self, version](detail::Reply reply) {
-            net::post(self->stream_.get_executor(), [self, version, reply = std::move(reply)]() mutable {
-                self->Write(std::move(reply), version, {});
-            });
+            net::post(self->stream_.get_executor(),
+                      [self, version, reply = std::move(reply)]() mutable { self->Write(std::move(reply), version); });
         });
         return std::nullopt;
     }
-    if (request_.method() != http::verb::get) return detail::Reply::Json(R"({"error":"method not allowed"})", 405);
+    if (request_.method() != http::verb::get && request_.method() != http::verb::head)
+        return MethodNotAllowed("GET, HEAD");
+    if (server_.connections + server_.settings.eventConnectionReserve > server_.settings.maxConnections) {
+        // The last connections are kept for the waiters' events.
+        keepAlive_ = false;
+        return PlainText(503, "The server is busy. Please try again in a moment.");
+    }
     if (path == "/") {
         // A browser keeps its id across page loads, so that its other tabs
         // keep their sessions; a new browser gets one.
-        const std::string id = browser.empty() ? detail::NewSessionId() : browser;
+        const detail::NewPage session =
+            server_.sessions.NewSession(browser, ClientAddressOf(request_, peer_, server_.settings));
+        if (session.page.empty()) return PlainText(503, session.refusal);
         detail::Reply page;
         page.contentType = "text/html; charset=utf-8";
-        page.body = server_.files.Page(Header(request_, http::field::user_agent), server_.sessions.NewSession(id));
-        setCookie = SessionCookie(id);
+        page.body = server_.files.Page(Header(request_, http::field::user_agent), session.page);
+        page.setCookie = SessionCookie(session.browser);
         return page;
     }
     const std::string blobPrefix = "/quindel/blob/";
@@ -217,11 +310,35 @@ std::optional<detail::Reply> Connection::Route(std::string& setCookie) {
 }  // namespace
 
 void Server::Impl::Accept() {
-    acceptor->async_accept(net::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
-        if (ec == net::error::operation_aborted) return;
-        if (!ec) std::make_shared<Connection>(std::move(socket), services)->Start();
-        Accept();
-    });
+    acceptor->async_accept(net::make_strand(io),
+                           [this](beast::error_code ec, tcp::socket socket) { OnAccepted(ec, std::move(socket)); });
+}
+
+void Server::Impl::OnAccepted(beast::error_code ec, tcp::socket socket) {
+    if (ec == net::error::operation_aborted) return;
+    if (ec) {
+        // Out of descriptors, most often: the connection stays in the
+        // backlog, so accepting again at once fails again at once.
+        acceptBackoff = std::min(std::max(acceptBackoff * 2, std::chrono::milliseconds(kFirstAcceptRetry)),
+                                 std::chrono::milliseconds(kLastAcceptRetry));
+        spdlog::warn("accepting a connection failed ({}); next try in {} ms", ec.message(), acceptBackoff.count());
+        acceptRetry->expires_after(acceptBackoff);
+        acceptRetry->async_wait([this](beast::error_code waited) {
+            if (!waited) Accept();
+        });
+        return;
+    }
+    acceptBackoff = std::chrono::milliseconds(0);
+    if (services.connections >= settings.maxConnections) {
+        // Closed at once rather than left in the backlog, where it would
+        // wait unanswered and hold the kernel's queue.
+        spdlog::warn("connection refused: {} connections open", services.connections.load());
+        beast::error_code ignored;
+        socket.close(ignored);
+    } else {
+        std::make_shared<Connection>(std::move(socket), services)->Start();
+    }
+    Accept();
 }
 
 void Server::Impl::ScheduleReaper() {
@@ -249,6 +366,7 @@ void Server::Start() {
     s.acceptor->bind(endpoint);
     s.acceptor->listen(net::socket_base::max_listen_connections);
     s.port = s.acceptor->local_endpoint().port();
+    s.acceptRetry.emplace(s.acceptor->get_executor());
     s.reaper.emplace(s.io);
     s.Accept();
     s.ScheduleReaper();
@@ -267,11 +385,12 @@ void Server::Stop() {
         if (!s.running) return;
         s.running = false;
     }
-    net::post(s.io, [&s] {
+    net::post(s.acceptor->get_executor(), [&s] {
         beast::error_code ignored;
         s.acceptor->close(ignored);
-        s.reaper->cancel();
+        s.acceptRetry->cancel();
     });
+    net::post(s.io, [&s] { s.reaper->cancel(); });
     s.sessions.EndAll();
     s.io.stop();
     for (std::thread& t : s.threads) t.join();
@@ -287,5 +406,7 @@ void Server::Wait() {
 std::uint16_t Server::Port() const { return impl_->port; }
 
 std::size_t Server::SessionCount() const { return impl_->sessions.Count(); }
+
+std::size_t Server::ConnectionCount() const { return impl_->services.connections; }
 
 }  // namespace quindel::web

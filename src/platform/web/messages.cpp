@@ -33,6 +33,8 @@ void EndSession() {
     throw SessionEnded();
 }
 
+std::string ClientAddress() { return currentSink == nullptr ? std::string() : currentSink->ClientAddress(); }
+
 ScopedMessageSink::ScopedMessageSink(MessageSink& sink) : previous_(currentSink) { currentSink = &sink; }
 
 ScopedMessageSink::~ScopedMessageSink() { currentSink = previous_; }

@@ -5,6 +5,7 @@
 //   Abort        ends the handler quietly (SilentAbort: not logged, not shown)
 //   ReportError  an error box, the handler goes on
 //   EndSession   ends the session as soon as the current event is answered
+//   ClientAddress  the address of the device the session serves
 // They act on the session whose worker runs the calling thread. A
 // ScopedMessageHandler takes their place on one thread, so C++ tests can run
 // handlers without a browser and see what they showed.
@@ -30,6 +31,9 @@ void ReportError(const std::string& text);
 // current event is answered; the browser is told the session has ended.
 // Does not return: the handler stops here.
 [[noreturn]] void EndSession();
+// The calling session's client address (the forwarded one behind a trusted
+// reverse proxy); empty outside a session.
+std::string ClientAddress();
 
 // The receiver of the calls above on one thread (the session worker installs
 // one; so does ScopedMessageHandler).
@@ -41,6 +45,7 @@ public:
     // Records that the session is to end; EndSession() then unwinds the
     // handler with SessionEnded.
     virtual void EndSession() = 0;
+    virtual std::string ClientAddress() const = 0;
 };
 
 // Installs sink on the calling thread for the guard's life (the previous one
@@ -82,6 +87,10 @@ public:
     void ShowMessage(const std::string& text) override;
     void ReportError(const std::string& text) override;
     void EndSession() override;
+    std::string ClientAddress() const override { return address; }
+
+    // What ClientAddress() answers on this thread.
+    std::string address = "127.0.0.1";
 
 private:
     std::function<void(const std::string&)> onMessage_;

@@ -17,6 +17,7 @@ struct Reply {
     std::shared_ptr<const std::vector<unsigned char>> bytes;
     std::string setCookie;
     std::string cacheControl = "no-store";
+    std::string allow;  // the methods a 405 names
 
     static Reply Json(std::string body, int status = 200) {
         Reply reply;

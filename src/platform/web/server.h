@@ -40,6 +40,27 @@ struct ServerSettings {
     std::string connectionRetryMessage = "Retrying...";
     int ioThreads = 4;
     std::size_t maxRequestBodyBytes = 256 * 1024;
+
+    // Sessions (loaded pages) alive at once, in all and per client address.
+    // Each holds a thread and a database attachment once its page's first
+    // event comes; a restaurant's phones hold a few each (tabs, reloads).
+    // A page load past either gets 503.
+    std::size_t maxSessions = 500;
+    std::size_t maxSessionsPerAddress = 16;
+    // A loaded page whose first event never comes ends after this long.
+    std::chrono::milliseconds unstartedSessionTimeout{60000};
+    // Behind a reverse proxy at this address, the client address is the
+    // last one of its X-Forwarded-For header; from any other peer the
+    // header is ignored. Empty: no proxy.
+    std::string trustedProxy;
+
+    // Open connections at once: past the cap new ones are closed at once;
+    // within the last eventConnectionReserve of it only event posts are
+    // served, so waiters already working go on while page loads get 503.
+    std::size_t maxConnections = 512;
+    std::size_t eventConnectionReserve = 64;
+    // A connection with no request for this long is closed.
+    std::chrono::milliseconds keepAliveTimeout{10000};
 };
 
 // Everything one browser session owns. Created by the factory on the
@@ -70,6 +91,7 @@ public:
     void Wait();
     std::uint16_t Port() const;
     std::size_t SessionCount() const;
+    std::size_t ConnectionCount() const;
 
 private:
     struct Impl;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -16,18 +17,27 @@ constexpr std::size_t kMaxOpenMessages = 8;
 
 }  // namespace
 
-Session::Session(std::string id, std::string browser, ApplicationFactory factory,
+Session::Session(std::string id, std::string browser, std::string address, ApplicationFactory factory,
                  std::function<void(const std::string&)> onEnded)
     : id_(std::move(id)),
       browser_(std::move(browser)),
+      address_(std::move(address)),
       factory_(std::move(factory)),
       onEnded_(std::move(onEnded)),
       lastRequest_(Clock::now()) {}
 
 Session::~Session() = default;
 
-void Session::Start() {
-    std::thread([self = shared_from_this()] { self->WorkerMain(); }).detach();
+bool Session::StartWorker() {
+    if (started_) return true;
+    try {
+        std::thread([self = shared_from_this()] { self->WorkerMain(); }).detach();
+    } catch (const std::system_error& e) {
+        spdlog::error("session {}: no thread for its worker: {}", id_, e.what());
+        return false;
+    }
+    started_ = true;
+    return true;
 }
 
 void Session::Touch() {
@@ -35,15 +45,22 @@ void Session::Touch() {
     lastRequest_ = Clock::now();
 }
 
-bool Session::IdleFor(Clock::duration timeout, Clock::time_point now) const {
+bool Session::IdleFor(Clock::duration timeout, Clock::duration unstarted, Clock::time_point now) const {
     std::lock_guard lock(mutex_);
-    return answered_ && now - lastRequest_ >= timeout;
+    return answered_ && now - lastRequest_ >= (started_ ? timeout : std::min(timeout, unstarted));
 }
 
 void Session::End() {
+    bool noWorker = false;
     {
         std::lock_guard lock(mutex_);
+        if (ending_ && !started_) return;
+        noWorker = !started_;
         ending_ = true;
+    }
+    if (noWorker) {
+        onEnded_(id_);
+        return;
     }
     wake_.notify_all();
 }
@@ -63,6 +80,8 @@ void Session::Submit(ClientEvent event, Completion done) {
             // A retry while the worker still works on it: this connection
             // now waits for the answer instead of the abandoned one.
             superseded = std::exchange(completion_, std::move(done));
+        } else if (event.seq == lastSeq_ + 1 && answered_ && !StartWorker()) {
+            immediate = Reply::Json(R"({"error":"the server cannot take this session now"})", 503);
         } else if (event.seq == lastSeq_ + 1 && answered_) {
             lastSeq_ = event.seq;
             answered_ = false;

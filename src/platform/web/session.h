@@ -4,7 +4,10 @@
 // The HTTP threads call Submit(), which never waits on the worker: a new
 // event joins the queue with its completion, a retried event number gets the
 // kept answer (or takes over the wait for the one still being worked on).
-// The worker creates the session's application, runs handlers one at a time,
+// A loaded page costs no thread: the worker starts with the page's first
+// event, and a thread that cannot be had answers that event 503 (the page
+// retries it). The worker creates the session's application (and with it
+// the database attachment), runs handlers one at a time,
 // and answers each event with the changes of the control tree. A message box
 // answers the current event at once and the worker handles the session's
 // further events in a nested loop until the box is closed; the closing
@@ -35,23 +38,23 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // id names the session's page; browser is the id of the browser that
-    // loaded it (its cookie), which every request must carry too. onEnded
-    // runs on the worker once the session's objects are gone.
-    Session(std::string id, std::string browser, ApplicationFactory factory,
+    // loaded it (its cookie), which every request must carry too; address
+    // is the client's. onEnded runs once the session's objects are gone (on
+    // the worker, or in End() when no worker ever started).
+    Session(std::string id, std::string browser, std::string address, ApplicationFactory factory,
             std::function<void(const std::string& id)> onEnded);
     ~Session() override;
 
     const std::string& Id() const { return id_; }
     bool BelongsTo(const std::string& browser) const { return browser == browser_; }
-    // Starts the worker thread.
-    void Start();
-    // From any thread: queue an event (or answer a retry). Never blocks on
-    // the worker.
+    // From any thread: queue an event (or answer a retry), starting the
+    // worker with the first. Never blocks on the worker.
     void Submit(ClientEvent event, Completion done);
     // From any thread: ask the session to end; its worker unwinds.
     void End();
-    // True when no request came for `timeout` and no event is being worked on.
-    bool IdleFor(Clock::duration timeout, Clock::time_point now) const;
+    // True when no request came for `timeout` (`unstarted` while no event
+    // has started the worker) and no event is being worked on.
+    bool IdleFor(Clock::duration timeout, Clock::duration unstarted, Clock::time_point now) const;
     // Marks a request of this session (keeps it alive).
     void Touch();
     std::optional<BlobStore::Blob> FindBlob(const std::string& key) const { return blobs_.Find(key); }
@@ -62,6 +65,9 @@ private:
         std::string text;
     };
 
+    // Under mutex_: starts the worker unless it runs; false when no thread
+    // can be had.
+    bool StartWorker();
     void WorkerMain();
     void RunLoop(const std::function<bool()>& done);
     ClientEvent Pop();
@@ -77,9 +83,11 @@ private:
     void ShowMessage(const std::string& text) override;
     void ReportError(const std::string& text) override;
     void EndSession() override;
+    std::string ClientAddress() const override { return address_; }
 
     const std::string id_;
     const std::string browser_;
+    const std::string address_;
     ApplicationFactory factory_;
     std::function<void(const std::string&)> onEnded_;
 
@@ -87,6 +95,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<ClientEvent> queue_;
+    bool started_ = false;
     bool ending_ = false;
     std::uint64_t lastSeq_ = 0;
     bool answered_ = true;

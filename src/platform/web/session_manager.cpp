@@ -1,9 +1,13 @@
 #include "platform/web/session_manager.h"
 
+#include <malloc.h>
 #include <sys/random.h>
+
+#include <spdlog/spdlog.h>
 
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace quindel::web::detail {
@@ -21,8 +25,19 @@ std::string NewSessionId() {
     return std::string(hex, 32);
 }
 
-SessionManager::SessionManager(ApplicationFactory factory, std::chrono::milliseconds timeout)
-    : factory_(std::move(factory)), timeout_(timeout), registry_(std::make_shared<Registry>()) {}
+namespace {
+
+// Counts one more (up) or one less under key; a count of zero is no entry.
+void Tally(std::unordered_map<std::string, std::size_t>& counts, const std::string& key, bool up) {
+    std::size_t& n = counts[key];
+    n = up ? n + 1 : n - 1;
+    if (n == 0) counts.erase(key);
+}
+
+}  // namespace
+
+SessionManager::SessionManager(ApplicationFactory factory, const ServerSettings& settings)
+    : factory_(std::move(factory)), settings_(settings), registry_(std::make_shared<Registry>()) {}
 
 SessionManager::~SessionManager() { EndAll(); }
 
@@ -33,25 +48,43 @@ std::shared_ptr<Session> SessionManager::Find(const std::string& page, const std
     return it->second;
 }
 
-std::string SessionManager::NewSession(const std::string& browser) {
+NewPage SessionManager::NewSession(const std::string& browser, const std::string& address) {
+    NewPage result;
+    std::lock_guard lock(registry_->mutex);
+    if (registry_->live >= settings_.maxSessions) {
+        spdlog::warn("page load from {} refused: {} sessions open", address, registry_->live);
+        result.refusal = "The server has no room for another session now. Please try again in a few minutes.";
+        return result;
+    }
+    if (const auto it = registry_->perAddress.find(address);
+        it != registry_->perAddress.end() && it->second >= settings_.maxSessionsPerAddress) {
+        spdlog::warn("page load from {} refused: {} sessions open from there", address, it->second);
+        result.refusal =
+            "Too many pages are open from this device. Close the ones not in use, or try again in a few minutes.";
+        return result;
+    }
+    // An id this server did not hand out (or whose sessions are all gone)
+    // is not adopted: whoever planted it in the browser learns nothing.
+    result.browser = registry_->perBrowser.count(browser) != 0 ? browser : NewSessionId();
+    result.page = NewSessionId();
     std::weak_ptr<Registry> registry = registry_;
-    auto onEnded = [registry](const std::string& id) {
+    auto onEnded = [registry, address, browser = result.browser](const std::string& id) {
         if (auto r = registry.lock()) {
             std::lock_guard lock(r->mutex);
             r->sessions.erase(id);
-            --r->liveWorkers;
+            --r->live;
+            Tally(r->perAddress, address, false);
+            Tally(r->perBrowser, browser, false);
+            ++r->endedSinceTrim;
             r->workersGone.notify_all();
         }
     };
-    std::string id = NewSessionId();
-    auto session = std::make_shared<Session>(id, browser, factory_, std::move(onEnded));
-    {
-        std::lock_guard lock(registry_->mutex);
-        registry_->sessions.emplace(id, session);
-        ++registry_->liveWorkers;
-    }
-    session->Start();
-    return id;
+    registry_->sessions.emplace(
+        result.page, std::make_shared<Session>(result.page, result.browser, address, factory_, std::move(onEnded)));
+    ++registry_->live;
+    Tally(registry_->perAddress, address, true);
+    Tally(registry_->perBrowser, result.browser, true);
+    return result;
 }
 
 void SessionManager::Event(const std::string& browser, std::string_view body, Completion done) {
@@ -84,10 +117,14 @@ Reply SessionManager::Blob(const std::string& browser, const std::string& page, 
 void SessionManager::ReapIdle() {
     const auto now = Session::Clock::now();
     std::vector<std::shared_ptr<Session>> idle;
+    bool trim = false;
     {
         std::lock_guard lock(registry_->mutex);
+        // glibc keeps what the ended sessions' threads freed in their arenas;
+        // without this the process stays at its peak size for good.
+        trim = std::exchange(registry_->endedSinceTrim, 0) > 0;
         for (auto it = registry_->sessions.begin(); it != registry_->sessions.end();) {
-            if (it->second->IdleFor(timeout_, now)) {
+            if (it->second->IdleFor(settings_.sessionTimeout, settings_.unstartedSessionTimeout, now)) {
                 idle.push_back(it->second);
                 // Gone at once for requests; the worker frees the objects.
                 it = registry_->sessions.erase(it);
@@ -97,6 +134,7 @@ void SessionManager::ReapIdle() {
         }
     }
     for (auto& session : idle) session->End();
+    if (trim) malloc_trim(0);
 }
 
 void SessionManager::EndAll(std::chrono::milliseconds wait) {
@@ -107,7 +145,7 @@ void SessionManager::EndAll(std::chrono::milliseconds wait) {
     }
     for (auto& session : all) session->End();
     std::unique_lock lock(registry_->mutex);
-    registry_->workersGone.wait_for(lock, wait, [this] { return registry_->liveWorkers == 0; });
+    registry_->workersGone.wait_for(lock, wait, [this] { return registry_->live == 0; });
 }
 
 std::size_t SessionManager::Count() const {

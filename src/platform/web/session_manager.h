@@ -4,7 +4,10 @@
 // loaded it; a request reaches it only with both. Ids are 128 random bits.
 // An unknown, forged or ended id never reaches a session: the browser is
 // told to restart, and its page load starts a fresh session. A browser may
-// hold several pages (tabs), each its own session.
+// hold several pages (tabs), each its own session. A browser id is kept
+// only while a session of it lives (so it was issued here); any other is
+// replaced. Sessions are capped in all and per client address; memory the
+// ended ones freed goes back to the system at the next reaping.
 
 #include "platform/web/reply.h"
 #include "platform/web/server.h"
@@ -20,13 +23,20 @@
 
 namespace quindel::web::detail {
 
+struct NewPage {
+    std::string page;     // the session's id; empty when refused
+    std::string browser;  // the browser id to keep in the cookie
+    std::string refusal;  // why there is no session, for the waiter
+};
+
 class SessionManager {
 public:
-    SessionManager(ApplicationFactory factory, std::chrono::milliseconds timeout);
+    SessionManager(ApplicationFactory factory, const ServerSettings& settings);
     ~SessionManager();  // EndAll()
 
-    // A page load by `browser`: a new session, whose page id is returned.
-    std::string NewSession(const std::string& browser);
+    // A page load by `browser` (possibly empty or never issued) from
+    // `address`: a new session, or a refusal when a cap is reached.
+    NewPage NewSession(const std::string& browser, const std::string& address);
     // An event from `browser` for the page the event names (any thread;
     // never blocks).
     void Event(const std::string& browser, std::string_view body, Completion done);
@@ -45,12 +55,18 @@ private:
     struct Registry {
         std::mutex mutex;
         std::condition_variable workersGone;
+        // Sessions requests can reach.
         std::unordered_map<std::string, std::shared_ptr<Session>> sessions;
-        std::size_t liveWorkers = 0;
+        // Sessions whose objects are not yet gone (reaped ones included),
+        // in all, per client address and per browser id.
+        std::size_t live = 0;
+        std::unordered_map<std::string, std::size_t> perAddress;
+        std::unordered_map<std::string, std::size_t> perBrowser;
+        std::size_t endedSinceTrim = 0;
     };
 
     ApplicationFactory factory_;
-    std::chrono::milliseconds timeout_;
+    const ServerSettings& settings_;
     std::shared_ptr<Registry> registry_;
 };
 

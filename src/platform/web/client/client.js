@@ -10,6 +10,7 @@
   const AJAX_TIMEOUT = Number(app.dataset.ajaxTimeout) || 180000;
   const ERROR_MESSAGE = app.dataset.errorMessage || '';
   const RETRY_MESSAGE = app.dataset.retryMessage || '';
+  const TOO_LARGE_MESSAGE = 'The text typed is too long to send.';
 
   const nodes = new Map(); // control id -> node {id, kind, name, el, box, props}
   const typed = new Map(); // control id -> value the waiter typed or chose since the last event
@@ -281,6 +282,13 @@
         });
         clearTimeout(timer);
         if (response.status === 409 || response.status === 400) return { restart: true };
+        if (response.status === 413) {
+          // Sending it again cannot help: the event is dropped (the server
+          // never took its number) and the waiter is told.
+          showConnectionError(false);
+          seq -= 1;
+          return { errors: [TOO_LARGE_MESSAGE] };
+        }
         if (!response.ok) throw new Error('HTTP ' + response.status);
         const answer = await response.json();
         showConnectionError(false);
