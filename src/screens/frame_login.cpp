@@ -2,6 +2,7 @@
 
 #include "platform/db/reopen.h"
 #include "platform/rtl/strings.h"
+#include "platform/web/login_throttle.h"
 #include "platform/web/messages.h"
 #include "screens/background.h"
 #include "screens/mainm.h"
@@ -60,8 +61,10 @@ void TUniFrameLogin::CarregarUsuario() {
 
 void TUniFrameLogin::UnimButtonEntrarClick(web::Control&) {
     TUniMainModule& sessao = UniMainModule();
+    web::LoginAttempt tentativa(rtl::Trim(EditNome_Usuario.Text()));
     LerUsuario();
     ConferirSenha();
+    tentativa.Succeeded();
     GuardarUsuario(sessao);
     sessao.SisCodigo_Empresa = 1;
     CarregarConfigVenda(sessao);

@@ -1,0 +1,83 @@
+#include "platform/web/login_throttle.h"
+
+#include "platform/web/messages.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace quindel::web {
+
+namespace {
+
+constexpr auto kLongestGap = std::chrono::seconds(1);
+constexpr auto kForgetAfter = std::chrono::minutes(15);
+constexpr std::size_t kPruneAbove = 1024;
+
+}  // namespace
+
+LoginThrottle::Clock::duration LoginThrottle::Gap(int failures) {
+    if (failures <= 0) return Clock::duration::zero();
+    // 62.5 ms after one failure, doubling: a second from the fifth on.
+    const Clock::duration gap = std::chrono::duration_cast<Clock::duration>(kLongestGap) / 16;
+    return failures >= 5 ? std::chrono::duration_cast<Clock::duration>(kLongestGap) : gap * (1 << (failures - 1));
+}
+
+void LoginThrottle::Forget(Clock::time_point now) {
+    for (auto* records : {&users_, &addresses_}) {
+        if (records->size() <= kPruneAbove) continue;
+        for (auto it = records->begin(); it != records->end();) {
+            it = now - it->second.lastStart > kForgetAfter ? records->erase(it) : std::next(it);
+        }
+    }
+}
+
+LoginThrottle::Clock::time_point LoginThrottle::Begin(const std::string& user, const std::string& address,
+                                                      Clock::time_point now) {
+    std::lock_guard lock(mutex_);
+    Forget(now);
+    Record& byUser = users_[user];
+    Record& byAddress = addresses_[address];
+    for (Record* record : {&byUser, &byAddress}) {
+        if (now - record->lastStart > kForgetAfter) record->failures = 0;
+    }
+    const Clock::duration gap = Gap(std::max(byUser.failures, byAddress.failures));
+    Clock::time_point start = now;
+    for (Record* record : {&byUser, &byAddress}) {
+        if (record->failures > 0) start = std::max(start, record->lastStart + gap);
+    }
+    for (Record* record : {&byUser, &byAddress}) {
+        record->lastStart = start;
+        ++record->failures;
+    }
+    return start;
+}
+
+void LoginThrottle::Succeeded(const std::string& user, const std::string& address) {
+    std::lock_guard lock(mutex_);
+    users_.erase(user);
+    if (const auto it = addresses_.find(address); it != addresses_.end() && it->second.failures > 0)
+        --it->second.failures;
+}
+
+LoginThrottle& Logins() {
+    static LoginThrottle throttle;
+    return throttle;
+}
+
+LoginAttempt::LoginAttempt(std::string user) : user_(std::move(user)), address_(ClientAddress()) {
+    std::this_thread::sleep_until(Logins().Begin(user_, address_, LoginThrottle::Clock::now()));
+}
+
+LoginAttempt::~LoginAttempt() {
+    if (!succeeded_) spdlog::warn("login failed for user \"{}\" from {}", user_, address_);
+}
+
+void LoginAttempt::Succeeded() {
+    if (succeeded_) return;
+    succeeded_ = true;
+    Logins().Succeeded(user_, address_);
+}
+
+}  // namespace quindel::web

@@ -1,0 +1,66 @@
+#pragma once
+// Slows down the guessing of passwords. Each login attempt waits its turn
+// for its user name and for its client address: after a failure the next
+// attempt of either waits longer, growing with the failures up to one second
+// apart after five. Parallel sessions share the turns, so more of them buy
+// no more tries. A success clears the user's failures; the address's fade
+// after a quiet quarter of an hour. Every failure is logged with user and
+// address.
+//
+//   web::LoginAttempt attempt(user);  // waits its turn (on the session's worker)
+//   ...check the password...          // leaving early counts as a failure
+//   attempt.Succeeded();
+
+#include <chrono>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace quindel::web {
+
+class LoginThrottle {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // The gap an attempt keeps from the one before it, after `failures`.
+    static Clock::duration Gap(int failures);
+
+    // Books the turn of an attempt asked for at `now` and returns when it may
+    // start. Counted as a failure until Succeeded().
+    Clock::time_point Begin(const std::string& user, const std::string& address, Clock::time_point now);
+    void Succeeded(const std::string& user, const std::string& address);
+
+private:
+    struct Record {
+        int failures = 0;
+        Clock::time_point lastStart;
+    };
+    void Forget(Clock::time_point now);
+
+    std::mutex mutex_;
+    std::unordered_map<std::string, Record> users_;
+    std::unordered_map<std::string, Record> addresses_;
+};
+
+// The process's throttle.
+LoginThrottle& Logins();
+
+// One login attempt of the calling session (its client address), on the
+// process's throttle.
+class LoginAttempt {
+public:
+    explicit LoginAttempt(std::string user);
+    ~LoginAttempt();
+    LoginAttempt(const LoginAttempt&) = delete;
+    LoginAttempt& operator=(const LoginAttempt&) = delete;
+
+    void Succeeded();
+
+private:
+    std::string user_;
+    std::string address_;
+    bool succeeded_ = false;
+};
+
+}  // namespace quindel::web

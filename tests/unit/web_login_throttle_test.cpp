@@ -1,0 +1,82 @@
+// The login throttle's turns, on a clock of the test's own.
+
+#include "platform/web/login_throttle.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quindel::web {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = LoginThrottle::Clock;
+
+TEST(LoginThrottle, TheGapGrowsWithTheFailuresToOneSecondAfterFive) {
+    const struct {
+        int failures;
+        Clock::duration gap;
+    } cases[] = {{0, 0ms}, {1, 62500us}, {2, 125ms}, {3, 250ms}, {4, 500ms}, {5, 1s}, {6, 1s}, {1000, 1s}};
+    for (const auto& c : cases) EXPECT_EQ(LoginThrottle::Gap(c.failures), c.gap) << c.failures;
+}
+
+// Ms after t0 at which each of `count` attempts asked for at once starts.
+std::vector<long> Turns(LoginThrottle& throttle, Clock::time_point t0, int count, const std::string& user,
+                        const std::string& address) {
+    std::vector<long> starts;
+    for (int i = 0; i < count; ++i) {
+        starts.push_back(
+            std::chrono::duration_cast<std::chrono::milliseconds>(throttle.Begin(user, address, t0) - t0).count());
+    }
+    return starts;
+}
+
+TEST(LoginThrottle, FailuresOfAUserOrOfAnAddressSpaceTheirNextTries) {
+    const Clock::time_point t0 = Clock::now();
+    {
+        // One user guessed from one address, or many at once: the same turns.
+        LoginThrottle throttle;
+        EXPECT_EQ(Turns(throttle, t0, 8, "Ana", "10.0.0.1"),
+                  (std::vector<long>{0, 62, 187, 437, 937, 1937, 2937, 3937}));
+    }
+    {
+        // Every user from one address.
+        LoginThrottle throttle;
+        std::vector<long> starts;
+        for (const char* user : {"Ana", "Bruno", "Diego", "Érica", "x", "y", "z"})
+            starts.push_back(Turns(throttle, t0, 1, user, "10.0.0.1")[0]);
+        EXPECT_EQ(starts, (std::vector<long>{0, 62, 187, 437, 937, 1937, 2937}));
+        // A waiter on another address is not held up.
+        EXPECT_EQ(Turns(throttle, t0, 1, "Célia", "10.0.0.2"), std::vector<long>{0});
+    }
+    {
+        // One user from many addresses.
+        LoginThrottle throttle;
+        std::vector<long> starts;
+        for (const char* address : {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4", "10.0.0.5", "10.0.0.6"})
+            starts.push_back(Turns(throttle, t0, 1, "Ana", address)[0]);
+        EXPECT_EQ(starts, (std::vector<long>{0, 62, 187, 437, 937, 1937}));
+    }
+}
+
+TEST(LoginThrottle, TheRightPasswordAfterItsTurnLogsInAndClearsTheUser) {
+    LoginThrottle throttle;
+    const Clock::time_point t0 = Clock::now();
+    Turns(throttle, t0, 6, "Ana", "10.0.0.1");
+    const Clock::time_point turn = throttle.Begin("Ana", "10.0.0.1", t0);
+    EXPECT_EQ(turn - t0, 2937500us);
+    throttle.Succeeded("Ana", "10.0.0.1");
+    // The user's failures are gone: from another address Ana goes at once.
+    EXPECT_EQ(throttle.Begin("Ana", "10.0.0.9", turn), turn);
+}
+
+TEST(LoginThrottle, FailuresFadeAfterAQuietQuarterOfAnHour) {
+    LoginThrottle throttle;
+    const Clock::time_point t0 = Clock::now();
+    Turns(throttle, t0, 6, "Ana", "10.0.0.1");
+    const Clock::time_point later = t0 + 16min;
+    EXPECT_EQ(throttle.Begin("Ana", "10.0.0.1", later), later);
+}
+
+}  // namespace
+}  // namespace quindel::web
