@@ -10,20 +10,11 @@ class SelecionaMesaTest : public test::TelasTest {
 protected:
     void SetUp() override { Entrar(); }
 
-    // Order 50 of table "005": two stored lines.
+    // Order 50 of table "005": two stored lines, the bill asked for.
     void PedidoGravado() {
-        conexao->Execute(
-            "INSERT INTO PEDIDO (CODIGO_EMPRESA, CODIGO_PEDIDO, CODIGO_CLIENTE, NUMPESSOAS_PEDIDO, CODIGO_MESA)"
-            " VALUES (1, 50, 2, 3, '005')");
-        conexao->Execute(
-            "INSERT INTO PEDIDO_PRODUTO (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_PRODUTO, NOME_PRODUTO,"
-            " QTDADE_PRODUTO, VALOR_UNITARIO, VALOR_TOTAL, IMPRIME_PEDIDOPRODUTO)"
-            " VALUES (1, 50, 1, 17, 'Feijoada Completa', 1, 45.9, 45.9, 'N')");
-        conexao->Execute(
-            "INSERT INTO PEDIDO_PRODUTO (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_PRODUTO, NOME_PRODUTO,"
-            " QTDADE_PRODUTO, VALOR_UNITARIO, VALOR_TOTAL, IMPRIME_PEDIDOPRODUTO)"
-            " VALUES (1, 50, 2, 21, 'X-Burguer', 2, 26.5, 53, 'S')");
-        conexao->Execute("UPDATE MESA SET CODIGO_PEDIDO = 50, SITUACAO_MESA = 'X' WHERE CODIGO_MESA = '005'");
+        TelasTest::PedidoGravado(
+            "005", 50, {{17, "Feijoada Completa", 1, "45.9", "45.9", "N"}, {21, "X-Burguer", 2, "26.5", "53", "S"}});
+        conexao->Execute("UPDATE MESA SET SITUACAO_MESA = 'X' WHERE CODIGO_MESA = '005'");
     }
 };
 

@@ -28,6 +28,17 @@
 
 namespace quindel::test {
 
+// One stored line of a table's order, with its stored extras (code, value).
+struct LinhaDoPedido {
+    int produto;
+    std::string nome;
+    double quantidade;
+    std::string unitario;  // as SQL numbers
+    std::string total;
+    std::string imprime;
+    std::vector<std::pair<int, std::string>> extras = {};
+};
+
 class TelasTest : public ::testing::Test {
 protected:
     TelasTest() {
@@ -46,6 +57,56 @@ protected:
         form.FrameLogin->EditSenha_Usuario.SetText(senha);
         ASSERT_TRUE(web::RunHandler([&] { form.FrameLogin->UnimButtonEntrar.Click(); }));
         mensagens.Clear();
+    }
+
+    // Stores order `pedido` of the demo table `mesa` with `linhas`, the
+    // table in situation "A".
+    void PedidoGravado(const std::string& mesa, int pedido, const std::vector<LinhaDoPedido>& linhas) {
+        const std::string p = std::to_string(pedido);
+        conexao->Execute(
+            "INSERT INTO PEDIDO (CODIGO_EMPRESA, CODIGO_PEDIDO, CODIGO_CLIENTE, NUMPESSOAS_PEDIDO, CODIGO_MESA,"
+            " STATUS_PEDIDO, CODIGO_CAIXA, CODIGO_CONDPAGAMENTO) VALUES (1, " +
+            p + ", 1, 1, '" + mesa + "', 'P', 1, 1)");
+        int item = 0;
+        for (const LinhaDoPedido& linha : linhas) {
+            const std::string i = std::to_string(++item);
+            conexao->Execute(
+                "INSERT INTO PEDIDO_PRODUTO (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_PRODUTO, NOME_PRODUTO,"
+                " QTDADE_PRODUTO, VALOR_UNITARIO, VALOR_TOTAL, IMPRIME_PEDIDOPRODUTO, HORA_PEDIDOPRODUTO, CODIGO_MESA)"
+                " VALUES (1, " +
+                p + ", " + i + ", " + std::to_string(linha.produto) + ", '" + linha.nome + "', " +
+                std::to_string(linha.quantidade) + ", " + linha.unitario + ", " + linha.total + ", '" + linha.imprime +
+                "', '12:00:0" + i + "', '" + mesa + "')");
+            for (const auto& [detalhe, valor] : linha.extras)
+                conexao->Execute("INSERT INTO PEDIDO_PRODUTODET VALUES (1, " + p + ", " + i + ", " +
+                                 std::to_string(detalhe) + ", " + std::to_string(linha.produto) + ", " + valor + ")");
+        }
+        conexao->Execute("UPDATE MESA SET CODIGO_PEDIDO = " + p + ", SITUACAO_MESA = 'A' WHERE CODIGO_MESA = '" + mesa +
+                         "'");
+    }
+
+    // The stored lines of order `pedido` (item, product, print flag) and
+    // their extras (item, extra, product).
+    std::vector<Linha> LinhasGravadas(int pedido) {
+        return Consulta(
+            "SELECT PEDIDO_ITEM, CODIGO_PRODUTO, IMPRIME_PEDIDOPRODUTO FROM PEDIDO_PRODUTO WHERE CODIGO_PEDIDO = " +
+            std::to_string(pedido) + " ORDER BY PEDIDO_ITEM");
+    }
+    std::vector<Linha> ExtrasGravados(int pedido) {
+        return Consulta(
+            "SELECT PEDIDO_ITEM, CODIGO_DETALHE, CODIGO_PRODUTO FROM PEDIDO_PRODUTODET WHERE CODIGO_PEDIDO = " +
+            std::to_string(pedido) + " ORDER BY PEDIDO_ITEM, CODIGO_DETALHE");
+    }
+    Linha Mesa(const std::string& codigo) {
+        return Consulta("SELECT CODIGO_PEDIDO, SITUACAO_MESA FROM MESA WHERE CODIGO_MESA = '" + codigo + "'").at(0);
+    }
+
+    // Adds a rule of the database (DDL) that the session's connection then
+    // knows: it attaches again.
+    void Regra(const std::string& ddl) {
+        conexao->Execute(ddl);
+        modulo.SQLConectionFirebird.Disconnect();
+        modulo.SQLConectionFirebird.Connect();
     }
 
     // Types `codigo` into the table selection and taps "Confirmar"; true
