@@ -130,7 +130,9 @@ TEST_F(CancelaItemTest, AWriteWhoseTicketsFailKeepsTheLineCancelled) {
     mensagens.Clear();
 
     EXPECT_FALSE(Cancelar(1));
-    EXPECT_EQ(mensagens.Errors().size(), 1u);
+    // The printing's own word, and not "Item Cancelado!!".
+    ASSERT_EQ(mensagens.Messages().size(), 1u);
+    EXPECT_EQ(mensagens.Messages()[0].rfind("Impressora recusou", 0), 0u);
     EXPECT_EQ(LinhasGravadas(50), (std::vector<Linha>{L("1", "21", "N"), L("2", "23", "S")}));
     EXPECT_EQ(Tela().EditProduto.Items(), (std::vector<std::string>{"21 - X-Burguer", "23 - X-Tudo"}));
     EXPECT_EQ(PedidoDeTrabalho().size(), 2u);
