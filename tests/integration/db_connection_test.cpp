@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/db/statement_cache.h"
+#include "platform/db/transaction.h"
 #include "support/test_database.h"
 
 namespace quindel::db {
@@ -92,6 +94,67 @@ TEST_F(ConnectionTest, AFailedStatementLeavesTheTransactionToTheCaller) {
     EXPECT_EQ(Count(*other), 1);
     connection->Disconnect();  // nothing left open that would keep it from detaching
     EXPECT_FALSE(connection->Connected());
+}
+
+TEST_F(ConnectionTest, ATransactionGuardRollsBackEveryPathButCommit) {
+    // Left by an exception.
+    try {
+        Transaction transaction(*connection);
+        EXPECT_THROW(Transaction second(*connection), DbError);  // one at a time
+        connection->Execute("INSERT INTO T VALUES (2, 'dois')");
+        throw std::runtime_error("handler failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(connection->InTransaction());
+    EXPECT_EQ(Count(*connection), 1);
+
+    // Committed: leaving the scope then does nothing.
+    {
+        Transaction transaction(*connection);
+        connection->Execute("INSERT INTO T VALUES (2, 'dois')");
+        transaction.Commit();
+        EXPECT_FALSE(connection->InTransaction());
+        EXPECT_THROW(transaction.Commit(), DbError);
+    }
+    EXPECT_EQ(Count(*other), 2);
+
+    // Handed out of the function that started it: the new owner ends it.
+    auto started = [&] {
+        Transaction transaction(*connection);
+        connection->Execute("INSERT INTO T VALUES (3, 'três')");
+        return transaction;
+    };
+    {
+        Transaction transaction = started();
+        EXPECT_TRUE(connection->InTransaction());
+    }
+    EXPECT_FALSE(connection->InTransaction());
+    EXPECT_EQ(Count(*connection), 2);
+
+    // Ended by a COMMIT statement: a transaction started after it is not
+    // the guard's to roll back.
+    {
+        Transaction transaction(*connection);
+        connection->Execute("INSERT INTO T VALUES (3, 'três')");
+        connection->Execute("COMMIT");
+        connection->StartTransaction();
+    }
+    EXPECT_TRUE(connection->InTransaction());
+    connection->Rollback();
+    EXPECT_EQ(Count(*other), 3);
+}
+
+TEST_F(ConnectionTest, ATransactionGuardOnALostConnectionEndsWithoutThrowing) {
+    DataSet id(*connection);
+    id.SetCommandText("SELECT CURRENT_CONNECTION AS ID FROM RDB$DATABASE");
+    id.Open();
+    {
+        Transaction transaction(*connection);
+        connection->Execute("INSERT INTO T VALUES (2, 'dois')");
+        other->Execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?", {id.FieldByName("ID").AsInteger()});
+    }
+    EXPECT_FALSE(connection->InTransaction());
+    EXPECT_EQ(Count(*other), 1);
 }
 
 TEST_F(ConnectionTest, AWriterWaitsForTheRowsLockAndThenSeesTheConflict) {

@@ -127,6 +127,7 @@ void Connection::StartTransaction() {
     Firebird::IAttachment* attachment = Attachment();
     if (InTransaction()) throw DbError("A transaction is already active");
     transaction_ = fb::StartTransaction(attachment);
+    ++transactionNumber_;
 }
 
 void Connection::Commit() {

@@ -56,6 +56,9 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const { return static_cast<bool>(transaction_); }
+    // Counts the explicit transactions started on this connection: the
+    // current one's number, which tells it apart from one started later.
+    std::uint64_t TransactionNumber() const { return transactionNumber_; }
 
     // Runs one statement that returns no rows, with `params` bound to its
     // "?" markers in order; returns the number of rows it changed. The text
@@ -80,6 +83,7 @@ private:
     detail::StatementCache statements_;
     fb::Ref<Firebird::ITransaction> reading_;
     fb::Ref<Firebird::ITransaction> transaction_;
+    std::uint64_t transactionNumber_ = 0;
 };
 
 }  // namespace quindel::db
