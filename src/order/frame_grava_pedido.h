@@ -22,6 +22,7 @@
 #include "order/pedido_gravado.h"
 #include "platform/db/dataset.h"
 #include "platform/db/memtable.h"
+#include "platform/db/transaction.h"
 #include "platform/rtl/currency.h"
 #include "platform/web/controls.h"
 #include "reports/espelho_conta_report.h"
@@ -185,7 +186,7 @@ private:
     void ImprimirPorImpressora(const std::string& empresa, const std::string& pedido);
     void ImprimirPorItem(const std::string& empresa, const std::string& pedido);
     void MarcarImpresso(const std::string& empresa, const std::string& pedido, const std::string& item);
-    void TravarParaImpressao(const std::string& empresa, const std::string& pedido);
+    db::Transaction TravarParaImpressao(const std::string& empresa, const std::string& pedido);
 
     // The table's order as this session loaded it: the write compares it
     // with what is stored to find out whether another session wrote since.

@@ -21,6 +21,7 @@
 #include "platform/db/error.h"
 #include "platform/db/field.h"
 #include "platform/db/reopen.h"
+#include "platform/db/transaction.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/strings.h"
 #include "platform/web/messages.h"
@@ -69,11 +70,10 @@ void TUniFrameGravaPedido::GravarPedido(const std::string& Situacao) {
     if (sessao.SisCodigo_Mesa.empty()) RecusarMesa();
     Totalizar();
 
-    db::Connection& conexao = sessao.SQLConectionFirebird;
     const std::int32_t pedidoAntes = sessao.SisCodigo_Pedido;
-    // A failed write leaves the database and the session as they were.
+    // A failed write leaves the database (its transaction is rolled back on
+    // the way out of GravarNaTransacao) and the session as they were.
     auto desfazer = [&] {
-        if (conexao.InTransaction()) conexao.Rollback();
         sessao.SisCodigo_Pedido = pedidoAntes;
         NumerarItens();
     };
@@ -116,9 +116,7 @@ void TUniFrameGravaPedido::GravarPedido(const std::string& Situacao) {
 }
 
 std::int32_t TUniFrameGravaPedido::GravarNaTransacao(const std::string& Situacao) {
-    TUniMainModule& sessao = UniMainModule();
-    db::Connection& conexao = sessao.SQLConectionFirebird;
-    conexao.StartTransaction();
+    db::Transaction transacao(UniMainModule().SQLConectionFirebird);
     std::int32_t codigo = TravarMesa();
     const PedidoGravado gravado = TravarPedidoGravado(codigo);
     // When another session wrote the order since this one loaded it, what
@@ -130,7 +128,7 @@ std::int32_t TUniFrameGravaPedido::GravarNaTransacao(const std::string& Situacao
     GravarSenha(codigo);
     for (std::size_t i = 0; i < linhas.size(); ++i) GravarLinha(codigo, static_cast<std::int32_t>(i + 1), linhas[i]);
     GravarMesa(codigo, linhas.empty() ? "L" : Situacao);
-    conexao.Commit();
+    transacao.Commit();
     return codigo;
 }
 

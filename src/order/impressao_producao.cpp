@@ -11,6 +11,7 @@
 #include "order/falha_impressao.h"
 #include "order/trava.h"
 #include "platform/db/reopen.h"
+#include "platform/db/transaction.h"
 #include "platform/rtl/strings.h"
 #include "reports/senha_pdv.h"
 #include "session/main_module.h"
@@ -70,7 +71,6 @@ void TUniFrameGravaPedido::ImprimePedidoNaProducao(const std::string& CodigoPedi
 }
 
 void TUniFrameGravaPedido::ImprimirPorImpressora(const std::string& e, const std::string& n) {
-    db::Connection& conexao = UniMainModule().SQLConectionFirebird;
     db::Reopen(CDSImprimePedido,
                kCabecalhoTicket + e + " AND A.CODIGO_PEDIDO = " + n + " AND C.CODIGO_IMPRESSORA > 0 ");
     db::Reopen(CDSImprimeProducao,
@@ -80,75 +80,63 @@ void TUniFrameGravaPedido::ImprimirPorImpressora(const std::string& e, const std
     for (CDSImprimeProducao.First(); !CDSImprimeProducao.Eof(); CDSImprimeProducao.Next()) {
         const std::string impressora = CDSImprimeProducao.FieldByName("CODIGO_IMPRESSORA").AsString();
         const std::string caminho = CDSImprimeProducao.FieldByName("CAMINHO_IMPRESSORA").AsString();
-        TravarParaImpressao(e, n);
-        try {
-            db::Reopen(CDSImprimeProdutosMesa,
-                       "SELECT * FROM PEDIDO_PRODUTO P "
-                       " JOIN PEDIDO B1 ON (B1.CODIGO_EMPRESA = P.CODIGO_EMPRESA) "
-                       " AND (B1.CODIGO_PEDIDO = P.CODIGO_PEDIDO) "
-                       " JOIN PRODUTO P1 ON (P1.CODIGO_PRODUTO = P.CODIGO_PRODUTO) "
-                       " LEFT JOIN PEDIDO_PRODUTODET A ON (A.CODIGO_EMPRESA = P.CODIGO_EMPRESA) "
-                       " AND (A.CODIGO_PEDIDO = P.CODIGO_PEDIDO) "
-                       " AND (A.CODIGO_PRODUTO = P.CODIGO_PRODUTO) "
-                       " AND (A.PEDIDO_ITEM = P.PEDIDO_ITEM) "
-                       " LEFT JOIN PRODUTO_DETALHE B ON (B.CODIGO_PRODUTO = A.CODIGO_PRODUTO) "
-                       " AND (B.CODIGO_DETALHE = A.CODIGO_DETALHE) "
-                       " WHERE P.CODIGO_EMPRESA = " +
-                           e + " AND P.CODIGO_PEDIDO = " + n + " AND P1.CODIGO_IMPRESSORA = " + impressora +
-                           " AND P.IMPRIME_PEDIDOPRODUTO = " + rtl::QuotedStr("S") + " ORDER BY P.PEDIDO_ITEM ");
-            if (!CDSImprimeProdutosMesa.IsEmpty()) {
-                CDSImprimeProdutosMesa.First();
-                reports::PrepararSenhaPDV(CDSSenhaPDV, CDSImprimeProdutosMesa.FieldByName("SENHA_PEDIDO").AsInteger());
-                if (!rtl::Trim(caminho).empty()) frxReportPedidoMesa.PrintOptions.Printer = caminho;
-                frxReportPedidoMesa.PrintOptions.ShowDialog = false;
-                frxReportPedidoMesa.PrepareReport(true);
-                frxReportPedidoMesa.Print();
-                for (CDSImprimeProdutosMesa.First(); !CDSImprimeProdutosMesa.Eof(); CDSImprimeProdutosMesa.Next())
-                    MarcarImpresso(e, n, CDSImprimeProdutosMesa.FieldByName("PEDIDO_ITEM").AsString());
-            }
-            conexao.Commit();
-        } catch (...) {
-            conexao.Rollback();
-            throw;
+        db::Transaction transacao = TravarParaImpressao(e, n);
+        db::Reopen(CDSImprimeProdutosMesa,
+                   "SELECT * FROM PEDIDO_PRODUTO P "
+                   " JOIN PEDIDO B1 ON (B1.CODIGO_EMPRESA = P.CODIGO_EMPRESA) "
+                   " AND (B1.CODIGO_PEDIDO = P.CODIGO_PEDIDO) "
+                   " JOIN PRODUTO P1 ON (P1.CODIGO_PRODUTO = P.CODIGO_PRODUTO) "
+                   " LEFT JOIN PEDIDO_PRODUTODET A ON (A.CODIGO_EMPRESA = P.CODIGO_EMPRESA) "
+                   " AND (A.CODIGO_PEDIDO = P.CODIGO_PEDIDO) "
+                   " AND (A.CODIGO_PRODUTO = P.CODIGO_PRODUTO) "
+                   " AND (A.PEDIDO_ITEM = P.PEDIDO_ITEM) "
+                   " LEFT JOIN PRODUTO_DETALHE B ON (B.CODIGO_PRODUTO = A.CODIGO_PRODUTO) "
+                   " AND (B.CODIGO_DETALHE = A.CODIGO_DETALHE) "
+                   " WHERE P.CODIGO_EMPRESA = " +
+                       e + " AND P.CODIGO_PEDIDO = " + n + " AND P1.CODIGO_IMPRESSORA = " + impressora +
+                       " AND P.IMPRIME_PEDIDOPRODUTO = " + rtl::QuotedStr("S") + " ORDER BY P.PEDIDO_ITEM ");
+        if (!CDSImprimeProdutosMesa.IsEmpty()) {
+            CDSImprimeProdutosMesa.First();
+            reports::PrepararSenhaPDV(CDSSenhaPDV, CDSImprimeProdutosMesa.FieldByName("SENHA_PEDIDO").AsInteger());
+            if (!rtl::Trim(caminho).empty()) frxReportPedidoMesa.PrintOptions.Printer = caminho;
+            frxReportPedidoMesa.PrintOptions.ShowDialog = false;
+            frxReportPedidoMesa.PrepareReport(true);
+            frxReportPedidoMesa.Print();
+            for (CDSImprimeProdutosMesa.First(); !CDSImprimeProdutosMesa.Eof(); CDSImprimeProdutosMesa.Next())
+                MarcarImpresso(e, n, CDSImprimeProdutosMesa.FieldByName("PEDIDO_ITEM").AsString());
         }
+        transacao.Commit();
     }
 }
 
 void TUniFrameGravaPedido::ImprimirPorItem(const std::string& e, const std::string& n) {
-    db::Connection& conexao = UniMainModule().SQLConectionFirebird;
     // One ticket for every pending line: the kitchen must see them all now.
     for (CDSListaCozinha.First(); !CDSListaCozinha.Eof(); CDSListaCozinha.Next()) {
         const std::string produto = CDSListaCozinha.FieldByName("CODIGO_PRODUTO").AsString();
         const std::string item = CDSListaCozinha.FieldByName("PEDIDO_ITEM").AsString();
-        TravarParaImpressao(e, n);
-        try {
-            db::Reopen(CDSImprimePedido, kCabecalhoTicket + e + " AND A.CODIGO_PEDIDO = " + n +
-                                             " AND A.CODIGO_PRODUTO = " + produto + " AND A.PEDIDO_ITEM = " + item +
-                                             " AND C.CODIGO_IMPRESSORA > 0 " + " ORDER BY A.PEDIDO_ITEM ");
-            CDSImprimePedido.First();
-            // Another session may have printed the line since the list was read.
-            if (!CDSImprimePedido.IsEmpty() &&
-                CDSImprimePedido.FieldByName("IMPRIME_PEDIDOPRODUTO").AsString() == "S") {
-                reports::PrepararSenhaPDV(CDSSenhaPDV, CDSImprimePedido.FieldByName("SENHA_PEDIDO").AsInteger());
-                db::Reopen(CDSImprimePedido_ProdutoDet,
-                           "SELECT * FROM PEDIDO_PRODUTODET A "
-                           " JOIN PRODUTO_DETALHE B ON (B.CODIGO_PRODUTO = A.CODIGO_PRODUTO) "
-                           " AND (B.CODIGO_DETALHE = A.CODIGO_DETALHE) "
-                           " WHERE A.CODIGO_EMPRESA = " +
-                               CDSImprimePedido.FieldByName("CODIGO_EMPRESA").AsString() + " AND A.CODIGO_PEDIDO = " +
-                               n + " AND A.CODIGO_PRODUTO = " + produto + " AND A.PEDIDO_ITEM = " + item);
-                const std::string caminho = CDSImprimePedido.FieldByName("CAMINHO_IMPRESSORA").AsString();
-                if (!rtl::Trim(caminho).empty()) frxReportPedidoProduto.PrintOptions.Printer = caminho;
-                frxReportPedidoProduto.PrintOptions.ShowDialog = false;
-                frxReportPedidoProduto.PrepareReport(true);
-                frxReportPedidoProduto.Print();
-                MarcarImpresso(e, n, item);
-            }
-            conexao.Commit();
-        } catch (...) {
-            conexao.Rollback();
-            throw;
+        db::Transaction transacao = TravarParaImpressao(e, n);
+        db::Reopen(CDSImprimePedido, kCabecalhoTicket + e + " AND A.CODIGO_PEDIDO = " + n +
+                                         " AND A.CODIGO_PRODUTO = " + produto + " AND A.PEDIDO_ITEM = " + item +
+                                         " AND C.CODIGO_IMPRESSORA > 0 " + " ORDER BY A.PEDIDO_ITEM ");
+        CDSImprimePedido.First();
+        // Another session may have printed the line since the list was read.
+        if (!CDSImprimePedido.IsEmpty() && CDSImprimePedido.FieldByName("IMPRIME_PEDIDOPRODUTO").AsString() == "S") {
+            reports::PrepararSenhaPDV(CDSSenhaPDV, CDSImprimePedido.FieldByName("SENHA_PEDIDO").AsInteger());
+            db::Reopen(CDSImprimePedido_ProdutoDet,
+                       "SELECT * FROM PEDIDO_PRODUTODET A "
+                       " JOIN PRODUTO_DETALHE B ON (B.CODIGO_PRODUTO = A.CODIGO_PRODUTO) "
+                       " AND (B.CODIGO_DETALHE = A.CODIGO_DETALHE) "
+                       " WHERE A.CODIGO_EMPRESA = " +
+                           CDSImprimePedido.FieldByName("CODIGO_EMPRESA").AsString() + " AND A.CODIGO_PEDIDO = " + n +
+                           " AND A.CODIGO_PRODUTO = " + produto + " AND A.PEDIDO_ITEM = " + item);
+            const std::string caminho = CDSImprimePedido.FieldByName("CAMINHO_IMPRESSORA").AsString();
+            if (!rtl::Trim(caminho).empty()) frxReportPedidoProduto.PrintOptions.Printer = caminho;
+            frxReportPedidoProduto.PrintOptions.ShowDialog = false;
+            frxReportPedidoProduto.PrepareReport(true);
+            frxReportPedidoProduto.Print();
+            MarcarImpresso(e, n, item);
         }
+        transacao.Commit();
     }
 }
 
@@ -163,22 +151,17 @@ void TUniFrameGravaPedido::MarcarImpresso(const std::string& e, const std::strin
     CDSGravaPedidoProdutoImp.ApplyUpdates(0);
 }
 
-// Starts the ticket's transaction with the order's header locked; when a
-// writer of the order held it and committed, starts again after it.
-void TUniFrameGravaPedido::TravarParaImpressao(const std::string& e, const std::string& n) {
-    db::Connection& conexao = UniMainModule().SQLConectionFirebird;
+// The ticket's transaction, started with the order's header locked; when a
+// writer of the order held it and committed, started again after it.
+db::Transaction TUniFrameGravaPedido::TravarParaImpressao(const std::string& e, const std::string& n) {
     for (int tentativa = 1;; ++tentativa) {
-        conexao.StartTransaction();
+        db::Transaction transacao(UniMainModule().SQLConectionFirebird);
         try {
             Travar(CDSTrava, "SELECT CODIGO_PEDIDO FROM PEDIDO WHERE CODIGO_EMPRESA = " + e +
                                  " AND CODIGO_PEDIDO = " + n + " WITH LOCK");
-            return;
+            return transacao;
         } catch (const OutroGravou&) {
-            conexao.Rollback();
             if (tentativa == kTentativas) throw;
-        } catch (...) {
-            conexao.Rollback();
-            throw;
         }
     }
 }

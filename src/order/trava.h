@@ -4,8 +4,9 @@
 //   Travar(CDSTrava, "SELECT CODIGO_PEDIDO FROM MESA WHERE ... WITH LOCK");
 // runs inside the connection's open transaction: it waits while another
 // transaction holds one of the rows and fails with OutroGravou when that
-// transaction committed a change to it. The caller then rolls back and
-// starts over, reading afresh what the other wrote.
+// transaction committed a change to it. The caller's db::Transaction then
+// rolls back on the way out, and the caller starts over, reading afresh
+// what the other wrote.
 
 #include <string>
 
