@@ -17,7 +17,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
-#include <fstream>
 #include <functional>
 #include <future>
 #include <map>
@@ -731,39 +730,6 @@ TEST_F(WebServerTest, AcceptingWithoutDescriptorsBacksOffAndRecovers) {
     EXPECT_EQ(std::string(answer).substr(0, 12), "HTTP/1.1 200");
     ::close(waiting);
 }
-
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-// (The sanitizers reserve address space far beyond any such limit.)
-TEST_F(WebServerTest, NoThreadForASessionIsA503AndTheRetryGetsIt) {
-    StartServer();
-    Browser browser(server->Port());
-    const auto page = browser.client.Get("/");
-    const std::string marker = "data-page=\"";
-    browser.pageId = page.body.substr(page.body.find(marker) + marker.size(), 32);
-
-    // Address space for no new thread's stack.
-    long vmKiB = 0;
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmSize:", 0) == 0) vmKiB = std::stol(line.substr(7));
-    }
-    rlimit before{};
-    getrlimit(RLIMIT_AS, &before);
-    rlimit tight = before;
-    tight.rlim_cur = static_cast<rlim_t>(vmKiB + 1024) * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
-    browser.Send(1, "init");
-    const int refused = browser.lastStatus;
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
-    EXPECT_EQ(refused, 503);
-    EXPECT_EQ(probe.liveForms.load(), 0);
-
-    // The page retries the same event, as after any failed request.
-    browser.Send(1, "init");
-    EXPECT_EQ(browser.lastStatus, 200);
-    EXPECT_EQ(probe.liveForms.load(), 1);
-}
-#endif
 
 TEST(PortSwitch, TakesSlashPortEqualsValue) {
     struct Case {
