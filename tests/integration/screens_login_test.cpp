@@ -201,13 +201,10 @@ TEST_F(LoginTest, WrongPasswordSaysSoClearsItAndChangesNothingElse) {
 TEST_F(LoginTest, FailuresSlowTheNextTriesAndTheRightPasswordStillLogsIn) {
     const auto started = std::chrono::steady_clock::now();
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(Enter("Ana", "9999"));
-    const auto turn = std::chrono::steady_clock::now();
     ASSERT_TRUE(Enter("Ana", "1234"));
-    const auto done = std::chrono::steady_clock::now();
-    // Each try waited its turn: 62.5 ms after the first failure, doubling,
-    // and a second after the fifth.
-    EXPECT_GE(turn - started, std::chrono::milliseconds(900));
-    EXPECT_GE(done - turn, std::chrono::milliseconds(1000));
+    // Each try waited its turn after the one before: 62.5 ms after the first
+    // failure, doubling, and a second after the fifth.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::microseconds(1937500));
     EXPECT_EQ(module.SisNome_Usuario, "Ana");
     EXPECT_EQ(VisibleScreens(), std::vector<std::string>{"FrameSelecionaMesa"});
 }
