@@ -1,153 +1,118 @@
-// The side menu of the main form in a whole session on a fresh demo
-// database: each of its ten entries, and what the failing ones leave.
+// The category list and the product list on the small menu of
+// screens_produtos.sql, driven in C++ (no browser).
 
-#include "screens_sessao.h"
+#include "sessao_produtos.h"
+
+#include <gmock/gmock.h>
 
 namespace quindel {
 namespace {
 
-using test::Linha;
+using ::testing::UnorderedElementsAre;
+using Linhas = std::vector<std::string>;
 
-class MenuTest : public test::TelasTest {
+const Linhas kTopo = {"1 - Bebidas", "2 - Comidas", "5 - Doces - Caseiros", "31 - Regras", "3 - Vazia"};
+
+class MenuTest : public test::SessaoProdutos {
 protected:
-    // Table "005" with one stored line and one added, the board in front,
-    // the menu open as the icon leaves it.
     void SetUp() override {
-        Entrar();
-        PedidoGravado("005", 50, {{17, "Feijoada Completa", 1, "45.9", "45.9", "N"}});
-        ASSERT_TRUE(Confirmar("005"));
-        Lancar(3, 2);
-        Abrir();
+        SessaoProdutos::SetUp();
+        Categorias().CarregarCategorias();
+        form.MostrarTela(Tela::ListaCategorias);
     }
-    void Abrir() {
-        if (!form.UnimMenu1.Visible()) {
-            ASSERT_TRUE(Tocar(form.UnimImageMenu));
-        }
-        ASSERT_TRUE(form.UnimMenu1.Visible());
-        mensagens.Clear();
-        form.ClearFocusRequest();
-    }
+    TUniFrameListaCategorias& Categorias() { return *form.FrameListaCategorias; }
+    TUniFrameListaProdutos& Produtos() { return *form.FrameListaProdutos; }
 };
 
-TEST_F(MenuTest, EntriesThatSwitchSetAllElevenScreensAndCloseTheMenu) {
-    struct Caso {
-        int menuId;
-        std::vector<std::string> telas;
-    };
-    const Caso casos[] = {
-        {0, {"FrameOpcoesMesa"}},      {1, {"FrameListaCategorias"}}, {2, {"FrameCodigoProduto"}},
-        {5, {"FrameConsultaConsumo"}}, {7, {"FrameSelecionaMesa"}},   {8, {"FrameCancelaItem"}},
-    };
-    for (const Caso& caso : casos) {
-        SCOPED_TRACE(caso.menuId);
-        ASSERT_TRUE(Confirmar("005"));
-        Lancar(3, 2);
-        form.FrameCancelaItem->SetVisible(true);
-        Abrir();
-        EXPECT_TRUE(Menu(caso.menuId));
-        EXPECT_EQ(TelasVisiveis(), caso.telas);
-        EXPECT_FALSE(form.UnimMenu1.Visible());
-        EXPECT_TRUE(mensagens.Messages().empty());
-        EXPECT_EQ(PedidoDeTrabalho().size(), 2u);
-        EXPECT_EQ(form.UnimLabelMesa.Caption(), "Mesa/Comanda: 005");
-    }
-}
+TEST_F(MenuTest, WalksDownOneLevelAtEachTapAndKeepsNoTrail) {
+    EXPECT_EQ(Categorias().UnimListCategorias.Items(), kTopo);
 
-TEST_F(MenuTest, EachEntryFillsWhatItShows) {
-    form.StaTipoLancamentoProduto = "2";
-    ASSERT_TRUE(Menu(1));
-    EXPECT_FALSE(form.FrameListaCategorias->UnimListCategorias.Items().empty());
-    EXPECT_EQ(form.StaTipoLancamentoProduto, "2");
+    // Under two parents, and linked twice under one of them.
+    ASSERT_TRUE(Tocar(Categorias().UnimListCategorias, "1 - Bebidas"));
+    EXPECT_EQ(Categorias().UnimListCategorias.Items(),
+              (Linhas{"12 - Cervejas", "12 - Cervejas", "13 - Importados", "11 - Refrigerantes"}));
+    EXPECT_EQ(TelasVisiveis(), Linhas{"FrameListaCategorias"});
 
-    Abrir();
-    form.FrameCodigoProduto->EditCodigo_Produto.SetText("21");
-    ASSERT_TRUE(Menu(2));
-    EXPECT_EQ(form.FrameCodigoProduto->EditCodigo_Produto.Text(), "");
-    EXPECT_EQ(form.FocusRequest(), nullptr);
-    EXPECT_EQ(form.FrameSelecionaMesa->EditCodigo_Mesa.Text(), "005");
-    EXPECT_EQ(form.StaTipoLancamentoProduto, "2");
-
-    Abrir();
-    ASSERT_TRUE(Menu(5));
-    EXPECT_EQ(form.FrameConsultaConsumo->UnimListProdutos.Items().size(), 2u);
-    EXPECT_EQ(form.FrameConsultaConsumo->UnimLabelTotal_Pedido.Caption(), "R$53,90");
-
-    Abrir();
-    ASSERT_TRUE(Menu(8));
-    EXPECT_EQ(form.FrameCancelaItem->EditProduto.Items(),
-              (std::vector<std::string>{"17 - Feijoada Completa", "3 - Água Mineral sem Gás 500ml"}));
-
-    // "Outra Mesa": the code emptied and focused, the unsent line kept.
-    Abrir();
-    ASSERT_TRUE(Menu(7));
-    EXPECT_EQ(form.FrameSelecionaMesa->EditCodigo_Mesa.Text(), "");
-    EXPECT_EQ(form.FocusRequest(), &form.FrameSelecionaMesa->EditCodigo_Mesa);
-    EXPECT_EQ(PedidoDeTrabalho().size(), 2u);
-    EXPECT_EQ(modulo.SisCodigo_Mesa, "005");
-}
-
-TEST_F(MenuTest, FavoritosDoesNothingAndFecharMenuOnlyCloses) {
-    form.FrameCancelaItem->SetVisible(true);
-    ASSERT_TRUE(Menu(3));
-    EXPECT_TRUE(form.UnimMenu1.Visible());
+    // Sub-categories win over a category's own products.
+    Categorias().CarregarCategorias();
+    ASSERT_TRUE(Tocar(Categorias().UnimListCategorias, "2 - Comidas"));
+    EXPECT_EQ(Categorias().UnimListCategorias.Items(), (Linhas{"21 - Lanches", "11 - Refrigerantes"}));
     EXPECT_TRUE(mensagens.Messages().empty());
-    EXPECT_EQ(TelasVisiveis(), (std::vector<std::string>{"FrameOpcoesMesa", "FrameCancelaItem"}));
-    ASSERT_TRUE(Menu(9));
-    EXPECT_FALSE(form.UnimMenu1.Visible());
-    EXPECT_EQ(TelasVisiveis(), (std::vector<std::string>{"FrameOpcoesMesa", "FrameCancelaItem"}));
+
+    // A line whose code cannot be read stands for the top level.
+    Categorias().UnimListCategorias.SetItems({"x - Nada", "-5 - Negativa"});
+    ASSERT_TRUE(Tocar(Categorias().UnimListCategorias, "-5 - Negativa"));
+    EXPECT_EQ(Categorias().UnimListCategorias.Items(), kTopo);
+    Categorias().UnimListCategorias.SetItems({"x - Nada"});
+    ASSERT_TRUE(Tocar(Categorias().UnimListCategorias, "x - Nada"));
+    EXPECT_EQ(Categorias().UnimListCategorias.Items(), kTopo);
 }
 
-TEST_F(MenuTest, EnviarPedidoSendsAndGoesBackToTheTableSelection) {
-    form.FrameCancelaItem->SetVisible(true);
-    ASSERT_TRUE(Menu(4));
-    EXPECT_EQ(mensagens.Messages(), std::vector<std::string>{"Pedido Enviado com Sucesso!"});
-    EXPECT_EQ(LinhasGravadas(50).size(), 2u);
-    EXPECT_EQ(form.UnimLabelMesa.Caption(), "");
-    EXPECT_EQ(form.FrameSelecionaMesa->EditCodigo_Mesa.Text(), "");
-    EXPECT_EQ(form.FocusRequest(), &form.FrameSelecionaMesa->EditCodigo_Mesa);
-    EXPECT_EQ(TelasVisiveis(), std::vector<std::string>{"FrameSelecionaMesa"});
-    EXPECT_FALSE(form.UnimMenu1.Visible());
-    EXPECT_TRUE(form.UnimImageMenu.Visible());
+TEST_F(MenuTest, LeafOpensItsProductsWithTheirPlainPrice) {
+    ASSERT_TRUE(Tocar(Categorias().UnimListCategorias, "1 - Bebidas"));
+    ASSERT_TRUE(Tocar(Categorias().UnimListCategorias, "11 - Refrigerantes"));
+    EXPECT_EQ(TelasVisiveis(), Linhas{"FrameListaProdutos"});
+    EXPECT_EQ(Produtos().Codigo_Categoria, 11);
+    // The inactive product too; a name with "-"; no price, nothing after it.
+    EXPECT_THAT(Produtos().UnimListProdutos.Items(),
+                UnorderedElementsAre("101 - Coca-Cola Lata - VALOR: 6,5", "102 - Guarana - VALOR: 10",
+                                     "103 - Suco Velho - VALOR: 12,5", "104 - Agua - VALOR: "));
+    // The hidden category list still holds the leaf's level.
+    EXPECT_EQ(Categorias().UnimListCategorias.Items(),
+              (Linhas{"12 - Cervejas", "12 - Cervejas", "13 - Importados", "11 - Refrigerantes"}));
+    EXPECT_TRUE(mensagens.Messages().empty());
+}
 
-    // With no table chosen since, the write refuses, and the menu stays open.
-    Abrir();
-    for (int entrada : {4, 6}) {
-        SCOPED_TRACE(entrada);
+TEST_F(MenuTest, LeafWithoutListedProductsIsReportedThenTheTopLevelComesBack) {
+    struct Caso {
+        std::vector<std::string> caminho;
+    } casos[] = {{{"3 - Vazia"}}, {{"1 - Bebidas", "13 - Importados"}}};  // 13: no company-1 price
+    for (const Caso& caso : casos) {
         mensagens.Clear();
-        EXPECT_FALSE(Menu(entrada));
-        EXPECT_EQ(mensagens.Messages(), std::vector<std::string>{"MESA/COMANDA Não cadastrada"});
-        EXPECT_TRUE(form.UnimMenu1.Visible());
+        Categorias().CarregarCategorias();
+        bool ultimoCompleto = false;
+        for (const std::string& linha : caso.caminho) ultimoCompleto = Tocar(Categorias().UnimListCategorias, linha);
+        EXPECT_TRUE(ultimoCompleto);
+        EXPECT_EQ(mensagens.Messages(), Linhas{"Categoria não possui Produtos"});
+        EXPECT_EQ(Categorias().UnimListCategorias.Items(), kTopo);
+        EXPECT_EQ(TelasVisiveis(), Linhas{"FrameListaCategorias"});
     }
 }
 
-TEST_F(MenuTest, EnviarPedidoWhoseWriteFailsLeavesEverythingAndTheMenuOpen) {
-    Regra("ALTER TABLE PEDIDO_PRODUTO ADD CONSTRAINT CK_TESTE CHECK (QTDADE_PRODUTO < 2)");
-    EXPECT_FALSE(Menu(4));
-    EXPECT_EQ(mensagens.Messages(), std::vector<std::string>{"Erro: Operation aborted"});
-    EXPECT_EQ(form.UnimLabelMesa.Caption(), "Mesa/Comanda: 005");
-    EXPECT_EQ(form.FrameSelecionaMesa->EditCodigo_Mesa.Text(), "005");
-    EXPECT_EQ(TelasVisiveis(), std::vector<std::string>{"FrameOpcoesMesa"});
-    EXPECT_TRUE(form.UnimMenu1.Visible());
-    EXPECT_EQ(LinhasGravadas(50).size(), 1u);
+TEST_F(MenuTest, ProductTapOpensTheProductEntryEvenForAnInactiveOne) {
+    ASSERT_TRUE(Tocar(Categorias().UnimListCategorias, "5 - Doces - Caseiros"));
+    ASSERT_EQ(Produtos().UnimListProdutos.Items(), Linhas{"501 - Pe-de-moleque - VALOR: 3,3333"});
+    ASSERT_TRUE(Tocar(Produtos().UnimListProdutos, "501 - Pe-de-moleque - VALOR: 3,3333"));
+    EXPECT_EQ(TelasVisiveis(), Linhas{"FrameLancarProduto"});
+    EXPECT_EQ(form.FrameLancarProduto->Codigo_Produto, 501);
+    EXPECT_EQ(form.FrameLancarProduto->UnimLabelNome_Produto.Caption(), "Pe-de-moleque");
+
+    form.MostrarTela(Tela::ListaProdutos);
+    Produtos().Codigo_Categoria = 11;
+    Produtos().CarregarProdutos();
+    ASSERT_TRUE(Tocar(Produtos().UnimListProdutos, "103 - Suco Velho - VALOR: 12,5"));
+    EXPECT_EQ(TelasVisiveis(), Linhas{"FrameLancarProduto"});
+    EXPECT_EQ(form.FrameLancarProduto->Codigo_Produto, 103);
 }
 
-TEST_F(MenuTest, FecharContaShowsTheTableSelectionFirstAndClosesTheBill) {
-    ASSERT_TRUE(Menu(6));
-    EXPECT_EQ(mensagens.Messages(), std::vector<std::string>{"Conta Fechada com Sucesso!"});
-    EXPECT_EQ(Mesa("005"), (Linha{{"CODIGO_PEDIDO", "50"}, {"SITUACAO_MESA", "X"}}));
-    EXPECT_EQ(TelasVisiveis(), std::vector<std::string>{"FrameSelecionaMesa"});
-    EXPECT_FALSE(form.UnimMenu1.Visible());
-    EXPECT_EQ(form.UnimLabelMesa.Caption(), "Mesa/Comanda: 005");
-    EXPECT_EQ(form.FrameSelecionaMesa->EditCodigo_Mesa.Text(), "005");
-    EXPECT_EQ(form.FocusRequest(), nullptr);
-}
-
-TEST_F(MenuTest, FecharContaWithoutACashRegisterPrinterLeavesTheSelectionAndTheMenuOpen) {
-    modulo.SisImpressoraPDV_Caixa = "";
-    EXPECT_FALSE(Menu(6));
-    EXPECT_EQ(mensagens.Messages(), std::vector<std::string>{"Sem Impressora Padrao do Caixa"});
-    EXPECT_EQ(TelasVisiveis(), std::vector<std::string>{"FrameSelecionaMesa"});
-    EXPECT_TRUE(form.UnimMenu1.Visible());
+TEST_F(MenuTest, ProductLineWithoutAReadableCodeFailsWithTheConversionError) {
+    Produtos().Codigo_Categoria = 11;
+    Produtos().CarregarProdutos();
+    form.MostrarTela(Tela::ListaProdutos);
+    form.FrameLancarProduto->Codigo_Produto = 77;
+    struct Caso {
+        const char* linha;
+        const char* erro;
+    } casos[] = {{"abc - Nada - VALOR: 1", "'abc' is not a valid integer value"},
+                 {"-5 - Negativo - VALOR: 1", "'' is not a valid integer value"}};
+    for (const Caso& caso : casos) {
+        mensagens.Clear();
+        Produtos().UnimListProdutos.SetItems({caso.linha});
+        EXPECT_FALSE(Tocar(Produtos().UnimListProdutos, caso.linha));
+        EXPECT_EQ(mensagens.Errors(), Linhas{caso.erro});
+        EXPECT_EQ(form.FrameLancarProduto->Codigo_Produto, 77);
+        EXPECT_EQ(TelasVisiveis(), Linhas{"FrameListaProdutos"});
+    }
 }
 
 }  // namespace
