@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -154,8 +155,8 @@ private:
     // The write, inside one transaction; returns the order code written.
     // Its steps, in order: lock the table's MESA row and read its order
     // code; lock the order's header and read its stored lines; the lines to
-    // write; the header (new code or totals); the stored lines deleted; the
-    // pick-up number; every line with its extras; the table's situation.
+    // write; the header (new code or totals); the stored lines deleted;
+    // every line with its extras; the table's situation; the pick-up number.
     std::int32_t GravarNaTransacao(const std::string& Situacao);
     std::int32_t TravarMesa();
     PedidoGravado TravarPedidoGravado(std::int32_t codigo);
@@ -192,6 +193,9 @@ private:
     // with what is stored to find out whether another session wrote since.
     PedidoGravado pedidoCarregado_;
     bool pedidoGravadoNoBanco_ = false;
+    // This write's turn at the day's pick-up counter among the sessions of
+    // the process, from GerarSenhaPedido's draw to the commit or rollback.
+    std::unique_lock<std::mutex> vezDaSenha_;
 };
 
 }  // namespace quindel

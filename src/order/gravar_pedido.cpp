@@ -4,9 +4,12 @@
 // The transaction starts by locking the table's MESA row, so two writes of
 // one table run one after the other and the second reads what the first
 // stored. A new order's code is taken by inserting its header before any
-// other statement names the code. Whenever another writer wins a race (a
-// row it changed, a key it took), everything is rolled back and the write
-// runs again from the start; nothing is printed before the commit.
+// other statement names the code; sessions of this process never draw the
+// same one (NumerosDoProcesso). The day's pick-up counter is drawn last,
+// just before the commit, one transaction of the process at a time.
+// Whenever another writer wins a race (a row it changed, a key it took),
+// everything is rolled back and the write runs again from the start;
+// nothing is printed before the commit.
 
 #include "order/frame_grava_pedido.h"
 
@@ -16,6 +19,7 @@
 #include <spdlog/spdlog.h>
 
 #include "order/falhas_gravacao.h"
+#include "order/numeros_do_processo.h"
 #include "order/texto_sql.h"
 #include "order/trava.h"
 #include "platform/db/error.h"
@@ -74,6 +78,7 @@ void TUniFrameGravaPedido::GravarPedido(const std::string& Situacao) {
     // A failed write leaves the database (its transaction is rolled back on
     // the way out of GravarNaTransacao) and the session as they were.
     auto desfazer = [&] {
+        vezDaSenha_ = {};  // rolled back: the next draw of the process may come
         sessao.SisCodigo_Pedido = pedidoAntes;
         NumerarItens();
     };
@@ -125,10 +130,12 @@ std::int32_t TUniFrameGravaPedido::GravarNaTransacao(const std::string& Situacao
         gravado == pedidoCarregado_ ? LinhasDoPedidoDeTrabalho(false) : LinhasMescladas(gravado);
     codigo = GravarCabecalho(codigo, Situacao, TotalDasLinhas(linhas));
     ApagarLinhasGravadas(codigo);
-    GravarSenha(codigo);
     for (std::size_t i = 0; i < linhas.size(); ++i) GravarLinha(codigo, static_cast<std::int32_t>(i + 1), linhas[i]);
     GravarMesa(codigo, linhas.empty() ? "L" : Situacao);
+    // Last, so that the day's counter is locked only for the commit.
+    GravarSenha(codigo);
     transacao.Commit();
+    vezDaSenha_ = {};
     return codigo;
 }
 
@@ -154,7 +161,10 @@ std::int32_t TUniFrameGravaPedido::GravarCabecalho(std::int32_t codigo, const st
     TUniMainModule& sessao = UniMainModule();
     const std::string e = std::to_string(sessao.SisCodigo_Empresa);
     const bool codigoNovo = codigo == 0;
-    if (codigoNovo) codigo = NovoCodigo("PEDIDO", "CODIGO_EMPRESA =" + e, "CODIGO_PEDIDO");
+    if (codigoNovo) {
+        codigo = NumerosDoProcesso::Do(sessao.SQLConectionFirebird.ParamValue("Database"))
+                     .ProximoCodigo(NovoCodigo("PEDIDO", "CODIGO_EMPRESA =" + e, "CODIGO_PEDIDO"));
+    }
     sessao.SisCodigo_Pedido = codigo;
     const std::string n = std::to_string(codigo);
 
@@ -177,6 +187,10 @@ void TUniFrameGravaPedido::ApagarLinhasGravadas(std::int32_t codigo) {
     const std::string n = std::to_string(codigo);
     ExecutaSQL("DELETE  FROM PEDIDO_PRODUTO WHERE CODIGO_EMPRESA = 1  AND CODIGO_PEDIDO = " + n);
     ExecutaSQL("DELETE  FROM PEDIDO_PRODUTODET WHERE CODIGO_EMPRESA = " + e + " AND CODIGO_PEDIDO = " + n);
+    // From here a line's or an extra's row can only be missing: GravarLinha
+    // reads once per chain, for its columns, and then appends.
+    CDSGravaPedido_Produto.Close();
+    CDSGravaPedido_ProdutoDet.Close();
 }
 
 void TUniFrameGravaPedido::GravarSenha(std::int32_t codigo) {
@@ -324,34 +338,40 @@ void TUniFrameGravaPedido::GravarLinha(std::int32_t codigo, std::int32_t posicao
     const std::string chave =
         " WHERE CODIGO_EMPRESA = " + std::to_string(empresa) + " AND CODIGO_PEDIDO = " + std::to_string(codigo);
 
-    db::Reopen(CDSGravaPedido_Produto,
-               "SELECT * FROM PEDIDO_PRODUTO" + chave + " AND PEDIDO_ITEM =  " + std::to_string(posicao));
-    if (CDSGravaPedido_Produto.IsEmpty()) {
-        CDSGravaPedido_Produto.Append();
-        CDSGravaPedido_Produto.FieldByName("CODIGO_EMPRESA").SetAsInteger(empresa);
-        CDSGravaPedido_Produto.FieldByName("CODIGO_PEDIDO").SetAsInteger(codigo);
-        CDSGravaPedido_Produto.FieldByName("PEDIDO_ITEM").SetAsInteger(posicao);
-    } else {
-        CDSGravaPedido_Produto.Edit();
-    }
+    // The order's stored lines and extras were deleted in this transaction
+    // (ApagarLinhasGravadas, company 1 being every session's): reading the
+    // row about to be inserted could only find none. Only the first line
+    // and the first extra of the write read it, for the columns of their
+    // chain; the rows after them are appended to the same chain.
+    if (!CDSGravaPedido_Produto.Active())
+        db::Reopen(CDSGravaPedido_Produto,
+                   "SELECT * FROM PEDIDO_PRODUTO" + chave + " AND PEDIDO_ITEM =  " + std::to_string(posicao));
+    CDSGravaPedido_Produto.Append();
+    CDSGravaPedido_Produto.FieldByName("CODIGO_EMPRESA").SetAsInteger(empresa);
+    CDSGravaPedido_Produto.FieldByName("CODIGO_PEDIDO").SetAsInteger(codigo);
+    CDSGravaPedido_Produto.FieldByName("PEDIDO_ITEM").SetAsInteger(posicao);
     for (const auto& [coluna, valor] : linha.colunas) CDSGravaPedido_Produto.FieldByName(coluna).SetAsValue(valor);
     CDSGravaPedido_Produto.Post();
     AplicarOuRecusar(CDSGravaPedido_Produto,
                      "PEDIDO_PRODUTO " + std::to_string(codigo) + "/" + std::to_string(posicao));
 
+    std::set<std::int32_t> gravados;
     for (const DetalheGravado& detalhe : linha.detalhes) {
-        db::Reopen(CDSGravaPedido_ProdutoDet, "SELECT * FROM PEDIDO_PRODUTODET" + chave +
-                                                  " AND PEDIDO_ITEM = " + std::to_string(posicao) +
-                                                  " AND CODIGO_DETALHE = " + std::to_string(detalhe.codigo));
-        // The same extra chosen twice for a line is stored once.
-        if (CDSGravaPedido_ProdutoDet.IsEmpty()) {
+        // The same extra chosen twice for a line is stored once: the second
+        // reads the row the first stored, and edits it.
+        const bool repetido = !gravados.insert(detalhe.codigo).second;
+        if (!CDSGravaPedido_ProdutoDet.Active() || repetido)
+            db::Reopen(CDSGravaPedido_ProdutoDet, "SELECT * FROM PEDIDO_PRODUTODET" + chave +
+                                                      " AND PEDIDO_ITEM = " + std::to_string(posicao) +
+                                                      " AND CODIGO_DETALHE = " + std::to_string(detalhe.codigo));
+        if (repetido && !CDSGravaPedido_ProdutoDet.IsEmpty()) {
+            CDSGravaPedido_ProdutoDet.Edit();
+        } else {
             CDSGravaPedido_ProdutoDet.Append();
             CDSGravaPedido_ProdutoDet.FieldByName("CODIGO_EMPRESA").SetAsInteger(empresa);
             CDSGravaPedido_ProdutoDet.FieldByName("CODIGO_PEDIDO").SetAsInteger(codigo);
             CDSGravaPedido_ProdutoDet.FieldByName("PEDIDO_ITEM").SetAsInteger(posicao);
             CDSGravaPedido_ProdutoDet.FieldByName("CODIGO_DETALHE").SetAsInteger(detalhe.codigo);
-        } else {
-            CDSGravaPedido_ProdutoDet.Edit();
         }
         for (const auto& [coluna, valor] : detalhe.colunas)
             CDSGravaPedido_ProdutoDet.FieldByName(coluna).SetAsValue(valor);

@@ -2,6 +2,7 @@
 
 #include "order/frame_grava_pedido.h"
 
+#include "order/numeros_do_processo.h"
 #include "order/trava.h"
 #include "platform/db/reopen.h"
 #include "platform/rtl/date_time.h"
@@ -32,7 +33,10 @@ std::int32_t TUniFrameGravaPedido::GerarSenhaPedido(std::int32_t SenhaAtual) {
     const std::string dia = rtl::QuotedStr(TrocaCar(rtl::DateToStr(rtl::Now()), "/", "."));
     const std::string travaDoDia = "SELECT NUMERO_SENHAPDV FROM SENHAPDV WHERE DATA_SENHAPDV = " + dia + " WITH LOCK";
     // The day's draws wait for one another here, so the counter is read and
-    // raised by one transaction at a time.
+    // raised by one transaction at a time: those of this process in turn,
+    // until the write commits or rolls back (GravarPedido lets go), others
+    // on the row's lock.
+    vezDaSenha_ = NumerosDoProcesso::Do(UniMainModule().SQLConectionFirebird.ParamValue("Database")).VezDaSenha();
     Travar(CDSTrava, travaDoDia);
     db::Reopen(CDSSenha, "SELECT * FROM SENHAPDV A WHERE DATA_SENHAPDV = " + dia);
     const bool primeiraDoDia = CDSSenha.IsEmpty();

@@ -386,7 +386,14 @@ TEST_P(FalhaDeGravacaoTest, LeavesTheDatabaseAndTheWorkingOrderAsTheyWere) {
     sessao->modulo.SQLConectionFirebird.Connect();
     mensagens.Clear();
     Sessao().motor->GravarPedido(falha.situacao);
-    const int codigo = falha.pedidoExistente ? 50 : 51;
+    // A new order's code drawn by the failed write may stay unused: the
+    // table names the order stored now.
+    const int codigo =
+        std::stoi(test::Consultar(*conexao, std::string("SELECT CODIGO_PEDIDO FROM MESA WHERE CODIGO_MESA = '") +
+                                                (falha.pedidoExistente ? "005" : "006") + "'")
+                      .at(0)
+                      .at("CODIGO_PEDIDO"));
+    EXPECT_EQ(codigo == 50, falha.pedidoExistente);
     EXPECT_EQ(Linhas(codigo).size(), falha.pedidoExistente ? 4u : 2u);
     EXPECT_EQ(Extras(codigo).size(), falha.pedidoExistente ? 4u : 3u);
 }

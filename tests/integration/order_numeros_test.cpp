@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <future>
 #include <latch>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,8 +87,26 @@ TEST_F(NumerosPedidoTest, PickUpNumbersRunThroughTheDayAndAnOrderKeepsItsOwn) {
     EXPECT_EQ(Consultar(*conexao, "SELECT COUNT(*) AS N FROM SENHAPDV").at(0).at("N"), "2");
 }
 
+// The engine's log while it lives: every write that another writer sent
+// round again says so at debug level.
+class LogDoMotor {
+public:
+    LogDoMotor() : anterior_(spdlog::default_logger()) {
+        auto log = std::make_shared<spdlog::logger>("teste", std::make_shared<spdlog::sinks::ostream_sink_mt>(texto_));
+        log->set_level(spdlog::level::debug);
+        spdlog::set_default_logger(log);
+    }
+    ~LogDoMotor() { spdlog::set_default_logger(anterior_); }
+    std::string Texto() const { return texto_.str(); }
+
+private:
+    std::ostringstream texto_;
+    std::shared_ptr<spdlog::logger> anterior_;
+};
+
 TEST_F(NumerosPedidoTest, SixteenSessionsDrawingAtOnceGetOneToSixteen) {
     constexpr int kSessoes = 16;
+    LogDoMotor log;
     std::latch largada(kSessoes);
     std::vector<std::string> falhas(kSessoes);
     std::vector<std::thread> garcons;
@@ -115,6 +139,30 @@ TEST_F(NumerosPedidoTest, SixteenSessionsDrawingAtOnceGetOneToSixteen) {
     EXPECT_EQ(senhas, umADezesseis);
     EXPECT_EQ(codigos, umADezesseis);
     EXPECT_EQ(ContadorDeHoje(), (std::vector<Linha>{{{"NUMERO_SENHAPDV", "16"}}}));
+    // Sessions of one process neither draw the same code nor meet at the
+    // counter's lock: no write ran twice.
+    EXPECT_EQ(log.Texto().find("another writer first"), std::string::npos) << log.Texto();
+}
+
+TEST_F(NumerosPedidoTest, ACodeAnotherWriterTakesMeanwhileSendsTheWriteRoundAgainWithTheNext) {
+    test::SessaoPedido sessao(banco);
+    sessao.Entrar();
+    Enviar(sessao, "001", {5});
+    // The back office stores order 2 while the session draws 2 as well: the
+    // session's header waits on the key, then finds it taken.
+    auto backOffice = banco.Connect();
+    backOffice->StartTransaction();
+    backOffice->Execute("INSERT INTO PEDIDO (CODIGO_EMPRESA, CODIGO_PEDIDO, TIPO_PEDIDO) VALUES (1, 2, 'V')");
+    auto commit = std::async(std::launch::async, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        backOffice->Commit();
+    });
+    Enviar(sessao, "002", {5});
+    commit.get();
+    EXPECT_EQ(Consultar(*conexao, "SELECT CODIGO_PEDIDO FROM MESA WHERE CODIGO_MESA = '002'"),
+              (std::vector<Linha>{{{"CODIGO_PEDIDO", "3"}}}));
+    EXPECT_EQ(Consultar(*conexao, "SELECT CODIGO_MESA FROM PEDIDO WHERE CODIGO_PEDIDO = 3"),
+              (std::vector<Linha>{{{"CODIGO_MESA", "002"}}}));
 }
 
 }  // namespace
