@@ -12,7 +12,6 @@
 #include "session/funcoes.h"
 #include "session/main_module.h"
 
-#include <cstring>
 #include <exception>
 #include <vector>
 
