@@ -10,13 +10,9 @@ using test::Linha;
 
 class MenuLateralTest : public test::TelasTest {
 protected:
-    // Table "005" with one stored line and one added, the board in front,
-    // the menu open as the icon leaves it.
+    // MesaComPedido, the menu open as the icon leaves it.
     void SetUp() override {
-        Entrar();
-        PedidoGravado("005", 50, {{17, "Feijoada Completa", 1, "45.9", "45.9", "N"}});
-        ASSERT_TRUE(Confirmar("005"));
-        Lancar(3, 2);
+        MesaComPedido();
         Abrir();
     }
     void Abrir() {

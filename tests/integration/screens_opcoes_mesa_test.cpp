@@ -11,12 +11,7 @@ using test::Linha;
 
 class OpcoesMesaTest : public test::TelasTest {
 protected:
-    void SetUp() override {
-        Entrar();
-        PedidoGravado("005", 50, {{17, "Feijoada Completa", 1, "45.9", "45.9", "N"}});
-        ASSERT_TRUE(Confirmar("005"));
-        Lancar(3, 2);
-    }
+    void SetUp() override { MesaComPedido(); }
     TUniFrameOpcoesMesa& Board() { return *form.FrameOpcoesMesa; }
 };
 

@@ -116,6 +116,16 @@ protected:
         return web::RunHandler([&] { form.FrameSelecionaMesa->UnimBitBtnConfirmaMesa.Click(); });
     }
 
+    // Logged in, table "005" confirmed with order 50's stored line (one
+    // Feijoada Completa, 45,90) and one line added (two Água Mineral, 8,00):
+    // the board in front.
+    void MesaComPedido() {
+        Entrar();
+        PedidoGravado("005", 50, {{17, "Feijoada Completa", 1, "45.9", "45.9", "N"}});
+        ASSERT_TRUE(Confirmar("005"));
+        Lancar(3, 2);
+    }
+
     // A line for product `produto` confirmed into the working order.
     void Lancar(int produto, double quantidade = 1, const std::vector<int>& extras = {}) {
         LancarProduto(modulo, *form.FrameGravaPedido, produto, quantidade, extras);
