@@ -1,7 +1,23 @@
-# cmake -DOUTPUT=file.cpp -DFILES="a|b" -P embed_assets.cmake
-# Writes the definitions declared in embedded_assets.h, one byte array per file.
+# cmake -DOUTPUT=file.cpp -DFILES="a|b" [-DHEADER=... -DNAMESPACE=... -DTABLE=... -DCOUNT=...]
+#       -P embed_assets.cmake
+# Writes one byte array per file and a table of EmbeddedAsset (name, data,
+# size) named TABLE with its size COUNT, in NAMESPACE, as HEADER declares
+# them. The defaults are the browser runtime's (embedded_assets.h); another
+# layer embeds its own files under names of its own.
 string(REPLACE "|" ";" FILES "${FILES}")
-set(body "#include \"platform/web/embedded_assets.h\"\n\nnamespace quindel::web::detail {\n\nnamespace {\n")
+if(NOT HEADER)
+  set(HEADER platform/web/embedded_assets.h)
+endif()
+if(NOT NAMESPACE)
+  set(NAMESPACE quindel::web::detail)
+endif()
+if(NOT TABLE)
+  set(TABLE kEmbeddedAssets)
+endif()
+if(NOT COUNT)
+  set(COUNT kEmbeddedAssetCount)
+endif()
+set(body "#include \"${HEADER}\"\n\nnamespace ${NAMESPACE} {\n\nnamespace {\n")
 set(table "")
 set(index 0)
 foreach(file ${FILES})
@@ -15,8 +31,8 @@ foreach(file ${FILES})
   string(APPEND table "    {\"${name}\", asset${index}, ${size}},\n")
   math(EXPR index "${index} + 1")
 endforeach()
-string(APPEND body "\n}  // namespace\n\nconst EmbeddedAsset kEmbeddedAssets[] = {\n${table}};\n")
-string(APPEND body "const std::size_t kEmbeddedAssetCount = ${index};\n\n}  // namespace quindel::web::detail\n")
+string(APPEND body "\n}  // namespace\n\nconst EmbeddedAsset ${TABLE}[] = {\n${table}};\n")
+string(APPEND body "const std::size_t ${COUNT} = ${index};\n\n}  // namespace ${NAMESPACE}\n")
 file(WRITE ${OUTPUT}.tmp "${body}")
 file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)
 file(REMOVE ${OUTPUT}.tmp)
