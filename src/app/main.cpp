@@ -1,6 +1,7 @@
 // The program's entry: the three class registrations, made while the units
 // initialize, then the main block: the application, the server module (it
-// listens at once, on 8077 or the "/port=NNNN" switch), the title, the start
+// listens at once, on 8077 or the "/port=NNNN" switch; see server_module.h for
+// the other switches), the title, the start
 // page for a program named "*.exe", and the application loop.
 
 #include "app/server_module.h"
@@ -40,6 +41,7 @@ int main(int argc, char* argv[]) {
     application.Initialize();
     // The host's regional settings, read once for every session.
     rtl::Regional();
+    TUniServerModule::TakeCommandLine(argc, argv);
     application.CreateServerModule(web::PortFromCommandLine(argc, argv, 8077));
     application.Title = "Zider Izudor";
     if (ProgramExtension() == ".exe") OpenStartPage("http://127.0.0.1:8077");

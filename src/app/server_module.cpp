@@ -8,6 +8,28 @@
 
 namespace quindel {
 
+namespace {
+
+// What the command line set, applied over the fixed settings.
+web::ServerSettings& Switches() {
+    static web::ServerSettings switches;
+    return switches;
+}
+
+}  // namespace
+
+void TUniServerModule::TakeCommandLine(int argc, const char* const argv[]) {
+    web::ServerSettings& switches = Switches();
+    constexpr unsigned long kMostSessions = 100000;
+    switches.maxSessions = web::NumberSwitch(argc, argv, "maxsessions", kMostSessions).value_or(switches.maxSessions);
+    switches.maxSessionsPerAddress =
+        web::NumberSwitch(argc, argv, "maxsessionsperaddress", kMostSessions).value_or(switches.maxSessionsPerAddress);
+    switches.maxConnections =
+        web::NumberSwitch(argc, argv, "maxconnections", kMostSessions).value_or(switches.maxConnections);
+    const auto proxies = web::SwitchesFromCommandLine(argc, argv, "trustedproxy");
+    if (!proxies.empty()) switches.trustedProxy = std::string(proxies.front());
+}
+
 const std::string& TUniServerModule::CustomCSS() {
     // Embedded from custom.css by the build (see CMakeLists.txt).
     static const std::string css = [] {
@@ -28,6 +50,10 @@ web::ServerSettings TUniServerModule::Settings() {
     settings.favicon = QuindelFavicon();
     settings.connectionErrorMessage = "Connection Error";
     settings.connectionRetryMessage = "Retrying...";
+    settings.maxSessions = Switches().maxSessions;
+    settings.maxSessionsPerAddress = Switches().maxSessionsPerAddress;
+    settings.maxConnections = Switches().maxConnections;
+    settings.trustedProxy = Switches().trustedProxy;
     return settings;
 }
 

@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quindel::web {
@@ -98,8 +100,14 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Takes the port from a "/port=NNNN" argument (a slash, the name, an equals
-// sign, the value; the name without regard to case); otherwise fallback.
+// Switches are arguments made of a slash, the name (without regard to
+// case), an equals sign and the value. The values of every `name` switch,
+// in order; the first whole number of 1 to `highest` among them.
+std::vector<std::string_view> SwitchesFromCommandLine(int argc, const char* const argv[], std::string_view name);
+std::optional<unsigned long> NumberSwitch(int argc, const char* const argv[], std::string_view name,
+                                          unsigned long highest);
+
+// Takes the port from a "/port=NNNN" argument; otherwise fallback.
 std::uint16_t PortFromCommandLine(int argc, const char* const argv[], std::uint16_t fallback);
 
 }  // namespace quindel::web
