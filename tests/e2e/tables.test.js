@@ -361,3 +361,21 @@ test('"Sair" shows the login and leaves no way to the menu', async () => {
   assert.equal(await h.control(page, 'UnimImageMenu').isVisible(), false);
   await page.close();
 });
+
+test('with the keyboard open the background picture covers the login as it scrolls', async () => {
+  const page = await browser.newPage();
+  await h.openLogin(page, server.url);
+  // The open keyboard leaves this much of a 360 x 740 phone.
+  await page.setViewportSize({ width: 360, height: 400 });
+  await h.control(page, 'EditSenha_Usuario').focus();
+  const covered = await h.control(page, 'FrameLogin').evaluate((frame) => {
+    frame.parentElement.scrollTo(0, frame.parentElement.scrollHeight);
+    const picture = frame.querySelector('[data-name="imgFundo"]').getBoundingClientRect();
+    const last = frame.querySelector('[data-name="UnimButtonEntrar"]').getBoundingClientRect();
+    const top = frame.getBoundingClientRect();
+    return { scrolled: frame.parentElement.scrollTop > 0, from: picture.top <= top.top, to: picture.bottom >= last.bottom };
+  });
+  assert.deepEqual(covered, { scrolled: true, from: true, to: true });
+  await page.screenshot({ path: path.join(h.ARTIFACTS, 'tables-login-keyboard-360x400.png') });
+  await page.close();
+});
