@@ -146,5 +146,15 @@ TEST_F(MenuLateralTest, FecharContaWithoutACashRegisterPrinterLeavesTheSelection
     EXPECT_TRUE(form.UnimMenu1.Visible());
 }
 
+TEST_F(MenuLateralTest, ALoadThatFailsLeavesTheScreenInFrontAndTheMenuOpen) {
+    Regra("ALTER TABLE CATEGORIA ALTER COLUMN NOME_CATEGORIA TO NOME_CAT");
+    form.StaTipoLancamentoProduto = "2";
+    EXPECT_FALSE(Menu(1));
+    EXPECT_EQ(mensagens.Errors().size(), 1u);
+    EXPECT_EQ(TelasVisiveis(), std::vector<std::string>{"FrameOpcoesMesa"});
+    EXPECT_TRUE(form.UnimMenu1.Visible());
+    EXPECT_EQ(form.StaTipoLancamentoProduto, "2");
+}
+
 }  // namespace
 }  // namespace quindel

@@ -129,6 +129,14 @@ TEST_F(OpcoesMesaTest, CardapioAndCodigoSetTheModeThatStaysThroughSendsAndTableC
     EXPECT_EQ(form.StaTipoLancamentoProduto, "2");
 }
 
+TEST_F(OpcoesMesaTest, CardapioWhoseCategoriesFailLeavesTheBoardAndTheMode) {
+    Regra("ALTER TABLE CATEGORIA ALTER COLUMN NOME_CATEGORIA TO NOME_CAT");
+    EXPECT_FALSE(Tocar(Board().UnimImage1));
+    EXPECT_EQ(mensagens.Errors().size(), 1u);
+    EXPECT_EQ(TelasVisiveis(), std::vector<std::string>{"FrameOpcoesMesa"});
+    EXPECT_EQ(form.StaTipoLancamentoProduto, "");
+}
+
 TEST_F(OpcoesMesaTest, EnviarStoresTheOrderAndGoesBackToTheTableSelection) {
     ASSERT_TRUE(Tocar(Board().UnimLabel2));
     EXPECT_EQ(mensagens.Messages(), std::vector<std::string>{"Pedido Enviado com Sucesso!"});

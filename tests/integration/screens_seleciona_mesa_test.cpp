@@ -106,6 +106,18 @@ TEST_F(SelecionaMesaTest, CodesAreTakenExactlyAsTyped) {
     }
 }
 
+TEST_F(SelecionaMesaTest, ALoadThatFailsEndsTheConfirmWithTheTableTakenButNoSwitch) {
+    PedidoGravado();
+    Regra("ALTER TABLE CATEGORIA ALTER COLUMN NOME_CATEGORIA TO NOME_CAT");
+    EXPECT_FALSE(Confirmar("005"));
+    EXPECT_EQ(mensagens.Errors().size(), 1u);
+    EXPECT_EQ(modulo.SisCodigo_Mesa, "005");
+    EXPECT_EQ(PedidoDeTrabalho().size(), 2u);
+    EXPECT_EQ(TelasVisiveis(), std::vector<std::string>{"FrameSelecionaMesa"});
+    EXPECT_EQ(form.UnimLabelMesa.Caption(), "Selecione a Mesa");
+    EXPECT_FALSE(form.UnimImageMenu.Visible());
+}
+
 TEST_F(SelecionaMesaTest, LimparEmptiesTheCodeOnly) {
     ASSERT_TRUE(Confirmar("005"));
     form.MostrarTela(Tela::SelecionaMesa);
