@@ -18,6 +18,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "support/test_database.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::vector<unsigned char> Dpb(Firebird::ThrowStatusWrapper* status, bool create
     Firebird::IXpbBuilder* dpb =
         master->getUtilInterface()->getXpbBuilder(status, Firebird::IXpbBuilder::DPB, nullptr, 0);
     dpb->insertString(status, isc_dpb_user_name, "SYSDBA");
-    dpb->insertString(status, isc_dpb_password, "plumbwick");
+    dpb->insertString(status, isc_dpb_password, quindel::test::kSysdbaPassword);
     dpb->insertString(status, isc_dpb_lc_ctype, "UTF8");
     if (create) {
         dpb->insertInt(status, isc_dpb_page_size, 8192);
@@ -93,7 +94,8 @@ int main(int argc, char** argv) {
         provider->createDatabase(&status, location.c_str(), static_cast<unsigned>(createDpb.size()), createDpb.data())
             ->detach(&status);
 
-        quindel::db::Connection connection({"DataBase=" + location, "User_Name=sysdba", "Password=plumbwick"});
+        quindel::db::Connection connection(
+            {"DataBase=" + location, "User_Name=sysdba", std::string("Password=") + quindel::test::kSysdbaPassword});
         connection.Connect();
         connection.Execute(
             "CREATE TABLE ITEM (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60), UNIDADE CHAR(3),"

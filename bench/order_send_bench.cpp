@@ -29,6 +29,7 @@
 #include "platform/rtl/format_settings.h"
 #include "platform/web/controls.h"
 #include "session/main_module.h"
+#include "support/test_database.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ constexpr int kInstrucoesRegravado = kComuns + 1 + 2 + 4;
 Firebird::IMaster* master = Firebird::fb_get_master_interface();
 
 std::vector<std::string> Parametros(const std::string& local) {
-    return {"DataBase=" + local, "User_Name=sysdba", "Password=plumbwick"};
+    return {"DataBase=" + local, "User_Name=sysdba", std::string("Password=") + quindel::test::kSysdbaPassword};
 }
 
 std::string Mesa(int n) {
@@ -173,7 +174,7 @@ std::vector<unsigned char> Dpb(Firebird::ThrowStatusWrapper* status) {
     Firebird::IXpbBuilder* dpb =
         master->getUtilInterface()->getXpbBuilder(status, Firebird::IXpbBuilder::DPB, nullptr, 0);
     dpb->insertString(status, isc_dpb_user_name, "SYSDBA");
-    dpb->insertString(status, isc_dpb_password, "plumbwick");
+    dpb->insertString(status, isc_dpb_password, quindel::test::kSysdbaPassword);
     dpb->insertString(status, isc_dpb_lc_ctype, "UTF8");
     const unsigned char* bytes = dpb->getBuffer(status);
     std::vector<unsigned char> copy(bytes, bytes + dpb->getBufferLength(status));

@@ -13,6 +13,10 @@ const SOURCE_DIR = process.env.QUINDEL_SOURCE_DIR || path.resolve(__dirname, '..
 const BINARY = process.env.QUINDEL_BINARY || path.join(SOURCE_DIR, 'build/src/app/quindel');
 const DB_DIR = process.env.QUINDEL_TEST_DB_DIR || '/var/tmp/quindel-tests';
 const ARTIFACTS = process.env.QUINDEL_E2E_ARTIFACTS || os.tmpdir();
+// The test server's SYSDBA password, from the file the scripts read.
+const SYSDBA_PASSWORD = fs
+  .readFileSync(path.join(SOURCE_DIR, 'scripts/firebird.env'), 'utf8')
+  .match(/^SYSDBA_PASSWORD=(.*)$/m)[1];
 const PHONE = {
   viewport: { width: 360, height: 740 },
   isMobile: true,
@@ -36,7 +40,7 @@ function dropDatabase(location) {
 // Runs SQL text (statements ending in ";") on a test database through
 // isql-fb; returns what isql printed.
 function sql(location, text) {
-  const run = spawnSync('isql-fb', ['-q', '-ch', 'UTF8', '-user', 'SYSDBA', '-password', 'plumbwick', location], {
+  const run = spawnSync('isql-fb', ['-q', '-ch', 'UTF8', '-user', 'SYSDBA', '-password', SYSDBA_PASSWORD, location], {
     input: `SET LIST ON;\n${text}\nCOMMIT;\n`,
     encoding: 'utf8',
   });

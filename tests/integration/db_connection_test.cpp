@@ -284,7 +284,7 @@ TEST(EmbeddedConnection, ALocationWithoutHostOpensTheFileInProcess) {
     std::filesystem::create_directories(dir);
     const std::string file = (dir / "demo.fdb").string();
     {
-        Connection embedded({"DataBase=" + file, "User_Name=sysdba", "Password=plumbwick"});
+        Connection embedded({"DataBase=" + file, "User_Name=sysdba", std::string("Password=") + test::kSysdbaPassword});
         ASSERT_EQ(std::system(("echo \"CREATE DATABASE '" + file +
                                "' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;\" | isql-fb -q -b")
                                   .c_str()),

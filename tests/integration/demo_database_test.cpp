@@ -169,14 +169,16 @@ TEST(DemoDbCommand, CreatesOnTheServerAndReplacesOnlyWithForce) {
     ASSERT_EQ(run("--force " + location), 0);
 
     {
-        db::Connection connection({"DataBase=" + location, "User_Name=sysdba", "Password=plumbwick"});
+        db::Connection connection(
+            {"DataBase=" + location, "User_Name=sysdba", std::string("Password=") + test::kSysdbaPassword});
         connection.Connect();
         db::DataSet tables(connection);
         tables.SetCommandText("SELECT * FROM MESA");
         tables.Open();
         EXPECT_EQ(tables.RecordCount(), 32);
     }
-    const std::string drop = "echo 'DROP DATABASE;' | isql-fb -q -user SYSDBA -password plumbwick " + location;
+    const std::string drop = "echo 'DROP DATABASE;' | isql-fb -q -user SYSDBA -password " +
+                             std::string(test::kSysdbaPassword) + " " + location;
     EXPECT_EQ(std::system(drop.c_str()), 0);
     EXPECT_FALSE(std::filesystem::exists(path));
 }

@@ -17,7 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kUser = "SYSDBA";
-const char* const kPassword = "plumbwick";
 
 struct Outcome {
     int status;
@@ -64,7 +63,8 @@ std::string Literal(const std::string& text) {
 }
 
 std::vector<std::string> Isql(const std::vector<std::string>& rest) {
-    std::vector<std::string> args = {"isql-fb", "-q", "-b", "-ch", "UTF8", "-user", kUser, "-password", kPassword};
+    std::vector<std::string> args = {"isql-fb", "-q",  "-b",        "-ch",          "UTF8",
+                                     "-user",   kUser, "-password", kSysdbaPassword};
     args.insert(args.end(), rest.begin(), rest.end());
     return args;
 }
@@ -83,7 +83,7 @@ TestDatabase::TestDatabase(const std::vector<std::string>& scripts) {
     const char* dir = std::getenv("QUINDEL_TEST_DB_DIR");
     location_ = "127.0.0.1:" + (fs::path(dir && *dir ? dir : "/var/tmp/quindel-tests") / UniqueFileName()).string();
     const Outcome created = Run({"isql-fb", "-q", "-b"}, "CREATE DATABASE " + Literal(location_) + " USER " +
-                                                             Literal(kUser) + " PASSWORD " + Literal(kPassword) +
+                                                             Literal(kUser) + " PASSWORD " + Literal(kSysdbaPassword) +
                                                              " PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;\n");
     if (created.status != 0)
         throw std::runtime_error("cannot create test database " + location_ + ": " + created.output);
@@ -114,7 +114,7 @@ void TestDatabase::RunScript(const std::string& script) const {
 std::vector<std::string> TestDatabase::Params() const {
     return {"Database=" + location_,
             "User_Name=sysdba",
-            std::string("Password=") + kPassword,
+            std::string("Password=") + kSysdbaPassword,
             "Role=RoleName",
             "MaxBlobSize=-1",
             "LocaleCode=0000",

@@ -15,6 +15,10 @@
 
 namespace quindel::test {
 
+// The SYSDBA password of the test server and of the embedded engine
+// (scripts/firebird.env).
+inline constexpr const char* kSysdbaPassword = QUINDEL_SYSDBA_PASSWORD;
+
 // The demo back-office schema and data, relative to the repository root.
 inline const std::vector<std::string> kDemoScripts = {"demo/schema.sql", "demo/data.sql"};
 
