@@ -103,4 +103,38 @@ void TUniFrameGravaPedido::CopiarDetalhesGravados(const PedidoGravado& gravado, 
     }
 }
 
+void TUniFrameGravaPedido::CarregarPedidoGravado(PedidoGravado gravado) {
+    // Working-order field and the stored line's column it holds.
+    static const std::pair<const char*, const char*> kCampos[] = {
+        {"Codigo_Produto", "CODIGO_PRODUTO"},
+        {"Referencia_Produto", "REFERENCIA_PRODUTO"},
+        {"Nome_Produto", "NOME_PRODUTO"},
+        {"Unidade_Produto", "UNIDADE_PRODUTO"},
+        {"CODIGO_VENDEDOR", "CODIGO_VENDEDOR"},
+        {"CODIGO_IMPRESSORA", "CODIGO_IMPRESSORA"},
+        {"HORA_PEDIDOPRODUTO", "HORA_PEDIDOPRODUTO"},
+        {"OBS_PEDIDOPRODUTO", "OBS_PEDIDOPRODUTO"},
+        {"IMPRIME_PEDIDOPRODUTO", "IMPRIME_PEDIDOPRODUTO"},
+        {"Qtdade_Produto", "QTDADE_PRODUTO"},
+        {"Valor_Unitario", "VALOR_UNITARIO"},
+        {"ValorTotal_Item", "VALOR_TOTAL"},
+    };
+    CDSProduto_Grid.EmptyDataSet();
+    CDSDetalhesProduto.EmptyDataSet();
+    ItensCarregados itens;
+    std::int64_t item = 0;
+    for (const LinhaGravada& gravada : gravado.linhas) {
+        CDSProduto_Grid.Append();
+        CDSProduto_Grid.FieldByName("Item").SetAsInteger(++item);
+        for (const auto& [campo, coluna] : kCampos)
+            CDSProduto_Grid.FieldByName(campo).SetAsValue(ValorDe(gravada.colunas, coluna));
+        CDSProduto_Grid.FieldByName("ITEM_GRAVADO").SetAsInteger(gravada.item);
+        CDSProduto_Grid.Post();
+        itens[gravada.item] = item;
+    }
+    CopiarDetalhesGravados(gravado, itens);
+    pedidoCarregado_ = std::move(gravado);
+    Totalizar();
+}
+
 }  // namespace quindel

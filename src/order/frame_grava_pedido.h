@@ -152,12 +152,12 @@ public:
 private:
     void DefinirPedidoTrabalho();
 
-    // The write, inside one transaction; returns the order code written.
+    // The write, inside one transaction; returns the order as it stored it.
     // Its steps, in order: lock the table's MESA row and read its order
     // code; lock the order's header and read its stored lines; the lines to
     // write; the header (new code or totals); the stored lines deleted;
     // every line with its extras; the table's situation; the pick-up number.
-    std::int32_t GravarNaTransacao(const std::string& Situacao);
+    PedidoGravado GravarNaTransacao(const std::string& Situacao);
     std::int32_t TravarMesa();
     PedidoGravado TravarPedidoGravado(std::int32_t codigo);
     std::vector<LinhaGravada> LinhasDoPedidoDeTrabalho(bool somenteNovas);
@@ -179,6 +179,10 @@ private:
     ItensCarregados CopiarLinhasCarregadas();
     void CopiarLinhaCarregada(std::int64_t item);
     void CopiarDetalhesGravados(const PedidoGravado& gravado, const ItensCarregados& itens);
+    // After a write's commit: the working order becomes the order just
+    // stored (lines, their extras, their stored places), and so does what
+    // this session knows to be stored.
+    void CarregarPedidoGravado(PedidoGravado gravado);
 
     void NumerarItens();
     void EsvaziarPedidoDeTrabalho();

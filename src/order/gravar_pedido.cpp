@@ -82,10 +82,10 @@ void TUniFrameGravaPedido::GravarPedido(const std::string& Situacao) {
         sessao.SisCodigo_Pedido = pedidoAntes;
         NumerarItens();
     };
-    std::int32_t codigo = 0;
+    PedidoGravado escrito;
     for (int tentativa = 1;; ++tentativa) {
         try {
-            codigo = GravarNaTransacao(Situacao);
+            escrito = GravarNaTransacao(Situacao);
             pedidoGravadoNoBanco_ = true;
             break;
         } catch (const OutroGravou& conflito) {
@@ -109,6 +109,12 @@ void TUniFrameGravaPedido::GravarPedido(const std::string& Situacao) {
         }
     }
 
+    // Committed: from here on the working order is the order as stored,
+    // whatever the printing does. A send after a failed print then finds
+    // its lines stored and writes each once.
+    const std::int32_t codigo = escrito.codigo;
+    CarregarPedidoGravado(std::move(escrito));
+
     if (Situacao == "X") {
         ImprimirEspelhoConta(std::to_string(codigo));
     } else {
@@ -120,8 +126,9 @@ void TUniFrameGravaPedido::GravarPedido(const std::string& Situacao) {
     sessao.SisCodigo_Mesa.clear();
 }
 
-std::int32_t TUniFrameGravaPedido::GravarNaTransacao(const std::string& Situacao) {
-    db::Transaction transacao(UniMainModule().SQLConectionFirebird);
+PedidoGravado TUniFrameGravaPedido::GravarNaTransacao(const std::string& Situacao) {
+    TUniMainModule& sessao = UniMainModule();
+    db::Transaction transacao(sessao.SQLConectionFirebird);
     std::int32_t codigo = TravarMesa();
     const PedidoGravado gravado = TravarPedidoGravado(codigo);
     // When another session wrote the order since this one loaded it, what
@@ -132,11 +139,13 @@ std::int32_t TUniFrameGravaPedido::GravarNaTransacao(const std::string& Situacao
     ApagarLinhasGravadas(codigo);
     for (std::size_t i = 0; i < linhas.size(); ++i) GravarLinha(codigo, static_cast<std::int32_t>(i + 1), linhas[i]);
     GravarMesa(codigo, linhas.empty() ? "L" : Situacao);
+    // Read under the locks still held: exactly what this write stored.
+    PedidoGravado escrito = LerPedidoGravado(sessao.SQLConectionFirebird, sessao.SisCodigo_Empresa, codigo);
     // Last, so that the day's counter is locked only for the commit.
     GravarSenha(codigo);
     transacao.Commit();
     vezDaSenha_ = {};
-    return codigo;
+    return escrito;
 }
 
 std::int32_t TUniFrameGravaPedido::TravarMesa() {
