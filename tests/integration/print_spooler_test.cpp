@@ -159,7 +159,6 @@ Outcome PrintOn(Spooler& spooler, const std::string& printer, const std::string&
 
 TEST(PrintSpooler, EveryCallGivesUpOnAHungScheduler) {
     test::PrivateScheduler hung;
-    test::ScopedCupsServer there(hung.Socket());
     hung.Freeze();
     Spooler spooler(std::chrono::seconds(1));
     const std::pair<const char*, std::function<void()>> calls[] = {
@@ -167,15 +166,23 @@ TEST(PrintSpooler, EveryCallGivesUpOnAHungScheduler) {
         {"CurrentPrinter", [&] { spooler.CurrentPrinter(); }},
         {"Print", [&] { spooler.Print(kA, "hung", Pdf("hung")); }},
     };
+    // At once, each on a thread of its own pointed at the hung scheduler.
+    std::vector<std::future<std::string>> outcomes;
     for (const auto& [name, call] : calls) {
-        try {
-            call();
-            ADD_FAILURE() << name << " got an answer from a frozen scheduler";
-        } catch (const PrintError& e) {
-            EXPECT_TRUE(e.NoAnswer()) << name << ": " << e.what();
-            EXPECT_NE(std::string(e.what()).find(hung.Socket() + " did not answer"), std::string::npos) << e.what();
-        }
+        outcomes.push_back(std::async(std::launch::async, [&hung, name, &call]() -> std::string {
+            test::ScopedCupsServer there(hung.Socket());
+            try {
+                call();
+                return std::string(name) + " got an answer from a frozen scheduler";
+            } catch (const PrintError& e) {
+                if (!e.NoAnswer()) return std::string(name) + " refused: " + e.what();
+                if (std::string(e.what()).find(hung.Socket() + " did not answer") == std::string::npos)
+                    return std::string(name) + ": " + e.what();
+                return "";
+            }
+        }));
     }
+    for (auto& outcome : outcomes) EXPECT_EQ(outcome.get(), "");
 }
 
 TEST(PrintSpooler, APrintOnAHungSchedulerHoldsUpNoOtherPrint) {

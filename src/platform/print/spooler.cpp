@@ -2,6 +2,8 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
+
 #include "platform/print/print_error.h"
 
 namespace quindel::print {
@@ -11,8 +13,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // How long one wait on the scheduler lasts before the deadline is looked at
-// again.
-constexpr double kWaitSliceSeconds = 0.1;
+// again. Each wait also bounds every single read and write on the socket:
+// much shorter ones break exchanges with a busy scheduler in the CUPS
+// library (seen at 0.1 s), much longer ones let a call overrun its deadline
+// by that much for each of its last few waits.
+constexpr std::chrono::milliseconds kWaitSlice{1000};
 
 // Where the CUPS client looks for its scheduler: a local socket or host:port.
 std::string ServerName() {
@@ -32,7 +37,8 @@ public:
             throw PrintError("cannot reach the spooler at " + ServerName() + ": " + cupsLastErrorString(),
                              PrintError::Kind::NoAnswer);
         }
-        httpSetTimeout(http_, kWaitSliceSeconds, &Scheduler::KeepWaiting, this);
+        httpSetTimeout(http_, std::chrono::duration<double>(std::min(timeout, kWaitSlice)).count(),
+                       &Scheduler::KeepWaiting, this);
     }
     ~Scheduler() { httpClose(http_); }
     Scheduler(const Scheduler&) = delete;

@@ -36,8 +36,9 @@ public:
     Spooler(const Spooler&) = delete;
     Spooler& operator=(const Spooler&) = delete;
 
-    // How long one call may wait for CUPS in all; the CUPS library adds up
-    // to two seconds of its own. Safe while other threads print.
+    // How long one call may wait for CUPS in all; on a scheduler that hangs
+    // the CUPS library adds a few seconds of its own. Safe while other
+    // threads print.
     void SetTimeout(std::chrono::milliseconds timeout) { timeoutMs_ = timeout.count(); }
     std::chrono::milliseconds Timeout() const { return std::chrono::milliseconds(timeoutMs_.load()); }
 
