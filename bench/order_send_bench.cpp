@@ -1,12 +1,27 @@
 // Sending an order of 10 lines with 2 extras each through the order engine,
 // on a fresh demo database on the test server (scripts/services/firebird
-// start), by 1 session and by 8 at once, each on a table of its own: a new
-// order (new code, the day's pick-up number), and the same order written
-// again after loading it; against the floor of the same INSERTs (header,
-// lines, extras) run by one bare client-library loop in one transaction.
-// Production printers are switched off in the database: only the write is
-// measured.
-//   order_send_bench [rounds] [sessions]
+// start), with the database's forced writes on. Production printers are
+// switched off in the database: only the write is measured.
+//   order_send_bench [rounds]
+//
+// 1. One session, new orders, against the floor: one bare client-library
+//    loop that stores the same rows the engine stores (the header, lines and
+//    extras with every column, the note as a blob, the table's row and the
+//    day's counter), statements prepared once, one transaction per order.
+//    Three runs, each a ratio of its own.
+// 2. New orders by 1, 8, 64 and 128 sessions started at the same instant,
+//    each on a table of its own: sends/s and failed sends.
+// 3. 64 and 500 waiters sending three new orders each at a waiter's pace
+//    (a random 0 to 20 s between sends): sends/s, failed sends, p50/p99.
+// 4. Written again (a table's order loaded, then sent), by 1 and 8 sessions.
+// 5. One session's new order at 300,000 stored orders (600,000 lines),
+//    without and with the indexes of demo/schema.sql that serve the highest
+//    code and the production tickets' list, against the empty database.
+// 6. Section 2's 1 and 8 sessions once more with no product asking for a
+//    pick-up number: the day's counter, drawn by one transaction at a time
+//    from its draw to its commit, is what bounds section 2.
+// 7. The server's own ceiling: 1 and 8 sessions committing one UPDATE each
+//    per transaction, with forced writes.
 
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -18,16 +33,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "order/frame_grava_pedido.h"
 #include "platform/db/connection.h"
+#include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/web/controls.h"
+#include "platform/web/messages.h"
 #include "session/main_module.h"
 #include "support/test_database.h"
 
@@ -37,21 +56,13 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kLinhas = 10;
 constexpr int kExtras = 2;
+constexpr int kMesas = 500;
 // Products with at least two extras; 21, 22 and 31 ask for a pick-up number.
 constexpr int kProdutos[kLinhas] = {21, 22, 5, 13, 16, 17, 20, 31, 21, 22};
 
-// The statements one send runs, by construction of the write, for an order
-// of kLinhas lines with kExtras extras each. Both: table lock, header read,
-// two deletions, one product read per line, a read and an insert per line
-// and per extra, table read and update, the pending list of the production
-// tickets. A new order: new code, client, seller, header insert, counter
-// lock, read and update, pick-up number. Written again: header lock, the
-// stored lines and extras, four header updates.
-constexpr int kComuns = 1 + 1 + 2 + kLinhas + 2 * kLinhas + 2 * kLinhas * kExtras + 2 + 1;
-constexpr int kInstrucoesNovo = kComuns + 1 + 2 + 1 + 3 + 1;
-constexpr int kInstrucoesRegravado = kComuns + 1 + 2 + 4;
-
 Firebird::IMaster* master = Firebird::fb_get_master_interface();
+
+double Segundos(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 std::vector<std::string> Parametros(const std::string& local) {
     return {"DataBase=" + local, "User_Name=sysdba", std::string("Password=") + quindel::test::kSysdbaPassword};
@@ -59,13 +70,13 @@ std::vector<std::string> Parametros(const std::string& local) {
 
 std::string Mesa(int n) {
     const std::string d = std::to_string(n);
-    return std::string(3 - d.size(), '0') + d;
+    return std::string(3 - std::min<std::size_t>(d.size(), 3), '0') + d;
 }
 
 // A waiter's session with its working order filled as ten confirmed
 // products would leave it.
 struct Garcom {
-    explicit Garcom(const std::string& local, int mesa) : mesa(Mesa(mesa)) {
+    Garcom(const std::string& local, int mesa) : mesa(Mesa(mesa)) {
         modulo.SQLConectionFirebird.Params() = Parametros(local);
         modulo.SQLConectionFirebird.Connect();
         modulo.SisCodigo_Empresa = 1;
@@ -90,6 +101,8 @@ struct Garcom {
         modulo.SisCodigo_Pedido = 0;
         quindel::db::MemTable& grid = motor->CDSProduto_Grid;
         quindel::db::MemTable& extras = motor->CDSDetalhesProduto;
+        grid.EmptyDataSet();
+        extras.EmptyDataSet();
         for (int i = 1; i <= kLinhas; ++i) {
             grid.Append();
             grid.FieldByName("Item").SetAsInteger(i);
@@ -115,60 +128,172 @@ struct Garcom {
         }
     }
 
+    void LiberarMesa() {
+        modulo.SQLConectionFirebird.Execute(
+            "UPDATE MESA SET CODIGO_PEDIDO = NULL, SITUACAO_MESA = 'L' WHERE CODIGO_MESA = ?", {mesa});
+    }
+
+    // One send; false when the waiter was told it failed.
+    bool Enviar() {
+        quindel::web::ScopedMessageHandler mensagens;
+        try {
+            motor->GravarPedido("A");
+        } catch (const quindel::web::SilentAbort&) {
+            return false;
+        }
+        return mensagens.Messages().empty();
+    }
+
     quindel::TUniMainModule modulo;
     quindel::ScopedMainModule ligacao{modulo};
     std::string mesa;
     std::unique_ptr<quindel::TUniFrameGravaPedido> motor;
 };
 
-enum class Envio { Novo, Regravado };
+struct Resultado {
+    int envios = 0, falhas = 0;
+    double segundos = 0;                // from the first start to the last end
+    std::vector<double> milissegundos;  // each send's own time
+    double Percentil(double p) {
+        if (milissegundos.empty()) return 0;
+        std::sort(milissegundos.begin(), milissegundos.end());
+        return milissegundos[static_cast<std::size_t>(p * static_cast<double>(milissegundos.size() - 1))];
+    }
+};
 
-// `sessoes` waiters, each on a table of its own, send `rodadas` orders each:
-// new ones (the tables are freed between rounds), or the table's order
-// loaded again. Returns the seconds spent sending (from the moment all are
-// ready to the moment all are done, summed over the rounds).
-double Enviar(const std::string& local, int sessoes, int rodadas, Envio envio) {
+void LiberarMesas(const std::string& local) {
     quindel::db::Connection admin(Parametros(local));
     admin.Connect();
+    admin.Execute("UPDATE MESA SET CODIGO_PEDIDO = NULL, SITUACAO_MESA = 'L'");
+}
+
+enum class Envio { Novo, Regravado };
+
+// `sessoes` waiters, each on a table of its own, send `rodadas` orders each.
+// At once: every round starts at one instant for all (new orders: the
+// tables are freed before each round). At a pace: each waiter sends after a
+// random 0 to `pausaMaxima` s, `rodadas` times.
+Resultado Enviar(const std::string& local, int sessoes, int rodadas, Envio envio, double pausaMaxima = 0) {
+    const bool ritmo = pausaMaxima > 0;
+    if (envio == Envio::Novo) LiberarMesas(local);
     std::barrier<> largada(sessoes + 1);
     std::vector<std::thread> threads;
-    std::vector<std::string> falhas(static_cast<std::size_t>(sessoes));
+    std::mutex guarda;
+    Resultado resultado;
+    std::vector<std::string> erros;
+    Clock::time_point inicio, fim;
     for (int g = 0; g < sessoes; ++g) {
         threads.emplace_back([&, g] {
+            std::mt19937 acaso(static_cast<unsigned>(g + 1));
+            std::uniform_real_distribution<double> pausa(0, pausaMaxima);
             try {
                 Garcom garcom(local, g + 1);
-                for (int r = 0; r < rodadas; ++r) {
+                for (int r = 0; r < (ritmo ? 1 : rodadas); ++r) {
                     largada.arrive_and_wait();  // tables ready
-                    if (envio == Envio::Novo) {
-                        garcom.PrepararPedido();
-                    } else {
-                        garcom.Carregar(g + 1);
+                    for (int e = 0; e < (ritmo ? rodadas : 1); ++e) {
+                        if (ritmo) std::this_thread::sleep_for(std::chrono::duration<double>(pausa(acaso)));
+                        if (envio == Envio::Novo) {
+                            // At a pace a waiter sends one table's orders one after another.
+                            if (ritmo) garcom.LiberarMesa();
+                            garcom.PrepararPedido();
+                        } else {
+                            garcom.Carregar(g + 1);
+                        }
+                        if (!ritmo) largada.arrive_and_wait();  // all ready
+                        const auto t0 = Clock::now();
+                        const bool certo = garcom.Enviar();
+                        const double ms = 1000 * Segundos(Clock::now() - t0);
+                        std::lock_guard lock(guarda);
+                        ++resultado.envios;
+                        if (!certo) ++resultado.falhas;
+                        resultado.milissegundos.push_back(ms);
                     }
-                    largada.arrive_and_wait();  // all ready
-                    garcom.motor->GravarPedido("A");
                     largada.arrive_and_wait();  // all sent
                 }
             } catch (const std::exception& e) {
-                falhas[static_cast<std::size_t>(g)] = e.what();
+                std::lock_guard lock(guarda);
+                erros.push_back(e.what());
                 largada.arrive_and_drop();
             }
         });
     }
-    double segundos = 0;
-    for (int r = 0; r < rodadas; ++r) {
+    for (int r = 0; r < (ritmo ? 1 : rodadas); ++r) {
         // A new order each round: the tables are freed first.
-        if (envio == Envio::Novo) admin.Execute("UPDATE MESA SET CODIGO_PEDIDO = NULL, SITUACAO_MESA = 'L'");
+        if (envio == Envio::Novo && r > 0) LiberarMesas(local);
         largada.arrive_and_wait();
+        if (!ritmo) largada.arrive_and_wait();
+        const auto t0 = Clock::now();
         largada.arrive_and_wait();
-        const auto inicio = Clock::now();
-        largada.arrive_and_wait();
-        segundos += std::chrono::duration<double>(Clock::now() - inicio).count();
+        resultado.segundos += Segundos(Clock::now() - t0);
     }
     for (std::thread& t : threads) t.join();
-    for (const std::string& falha : falhas)
-        if (!falha.empty()) throw std::runtime_error(falha);
-    return segundos;
+    if (!erros.empty()) throw std::runtime_error(erros.front());
+    return resultado;
 }
+
+// The floor's statements: prepared once, each with its input message laid
+// out once from plain types that the server converts, as a program of its
+// own would write it.
+class Instrucao {
+public:
+    // `tipos`, one letter per marker: i integer, d double, c amount (four
+    // decimals), s text, b blob, t timestamp.
+    Instrucao(Firebird::IAttachment* banco, Firebird::ITransaction* t, Firebird::ThrowStatusWrapper* st,
+              const char* sql, std::string tipos)
+        : st_(st), tipos_(std::move(tipos)) {
+        instrucao_ = banco->prepare(st, t, 0, sql, 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        Firebird::IMessageMetadata* dada = instrucao_->getInputMetadata(st);
+        Firebird::IMetadataBuilder* construtor = dada->getBuilder(st);
+        for (unsigned i = 0; i < tipos_.size(); ++i) {
+            const char tipo = tipos_[i];
+            const unsigned sqlType = tipo == 'i' || tipo == 'c' ? SQL_INT64
+                                     : tipo == 'd'              ? SQL_DOUBLE
+                                     : tipo == 's'              ? SQL_VARYING
+                                     : tipo == 'b'              ? SQL_BLOB
+                                                                : SQL_TIMESTAMP;
+            construtor->setType(st, i, sqlType);
+            construtor->setSubType(st, i, tipo == 'b' ? isc_blob_text : 0);
+            construtor->setLength(st, i, tipo == 's' ? 64 : tipo == 'b' ? 8 : tipo == 't' ? 8 : 8);
+            construtor->setScale(st, i, tipo == 'c' ? -4 : 0);
+            if (tipo == 's') construtor->setCharSet(st, i, 4);
+        }
+        meta_ = construtor->getMetadata(st);
+        construtor->release();
+        dada->release();
+        mensagem_.assign(meta_->getMessageLength(st), 0);
+    }
+    ~Instrucao() {
+        meta_->release();
+        instrucao_->free(st_);
+    }
+    Instrucao(const Instrucao&) = delete;
+    Instrucao& operator=(const Instrucao&) = delete;
+
+    void Inteiro(unsigned i, ISC_INT64 v) { Por(i, &v, sizeof v); }
+    void Real(unsigned i, double v) { Por(i, &v, sizeof v); }
+    void Texto(unsigned i, const std::string& v) {
+        const auto n = static_cast<ISC_USHORT>(v.size());
+        Por(i, &n, sizeof n);
+        std::copy(v.begin(), v.end(), mensagem_.begin() + meta_->getOffset(st_, i) + sizeof n);
+    }
+    void Blob(unsigned i, ISC_QUAD v) { Por(i, &v, sizeof v); }
+    void Momento(unsigned i, ISC_TIMESTAMP v) { Por(i, &v, sizeof v); }
+
+    void Executar(Firebird::ITransaction* t) { instrucao_->execute(st_, t, meta_, mensagem_.data(), nullptr, nullptr); }
+
+private:
+    void Por(unsigned i, const void* v, std::size_t n) {
+        const auto* bytes = static_cast<const unsigned char*>(v);
+        std::copy(bytes, bytes + n, mensagem_.begin() + meta_->getOffset(st_, i));
+        *reinterpret_cast<short*>(mensagem_.data() + meta_->getNullOffset(st_, i)) = 0;
+    }
+
+    Firebird::ThrowStatusWrapper* st_;
+    std::string tipos_;
+    Firebird::IStatement* instrucao_ = nullptr;
+    Firebird::IMessageMetadata* meta_ = nullptr;
+    std::vector<unsigned char> mensagem_;
+};
 
 std::vector<unsigned char> Dpb(Firebird::ThrowStatusWrapper* status) {
     Firebird::IXpbBuilder* dpb =
@@ -182,73 +307,174 @@ std::vector<unsigned char> Dpb(Firebird::ThrowStatusWrapper* status) {
     return copy;
 }
 
-// The floor: the INSERTs of one send (header, lines, extras), prepared once
-// and executed with their values by the client library, one transaction
-// per order.
-double Piso(Firebird::IAttachment* banco, Firebird::ThrowStatusWrapper* status, int pedidos) {
-    using Firebird::IStatement;
-    Firebird::ITransaction* preparo = banco->startTransaction(status, 0, nullptr);
-    auto preparar = [&](const char* sql) {
-        return banco->prepare(status, preparo, 0, sql, 3, IStatement::PREPARE_PREFETCH_METADATA);
-    };
-    IStatement* cabecalho = preparar(
-        "INSERT INTO PEDIDO (CODIGO_EMPRESA, CODIGO_PEDIDO, TIPO_PEDIDO, STATUS_PEDIDO, CODIGO_MESA) VALUES (2, ?, "
-        "'V', 'P', '001')");
-    IStatement* linha = preparar(
-        "INSERT INTO PEDIDO_PRODUTO (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_PRODUTO, QTDADE_PRODUTO,"
-        " VALOR_UNITARIO) VALUES (2, ?, ?, ?, ?, CAST(? AS BIGINT) / 10000.0)");
-    IStatement* extra = preparar(
-        "INSERT INTO PEDIDO_PRODUTODET (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_DETALHE, CODIGO_PRODUTO,"
-        " VALOR_PRODUTODET) VALUES (2, ?, ?, ?, ?, CAST(? AS BIGINT) / 10000.0)");
-    preparo->commit(status);
-    Firebird::IMessageMetadata* mCabecalho = cabecalho->getInputMetadata(status);
-    Firebird::IMessageMetadata* mLinha = linha->getInputMetadata(status);
-    Firebird::IMessageMetadata* mExtra = extra->getInputMetadata(status);
+// The floor: `pedidos` orders of company 2 from `primeiro` on, with the rows
+// the engine stores for a new order, each in one transaction (read
+// committed, waiting, as the engine's). Returns seconds per order.
+double Piso(Firebird::IAttachment* banco, Firebird::ThrowStatusWrapper* st, int primeiro, int pedidos) {
+    Firebird::IUtil* util = master->getUtilInterface();
+    const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                 isc_tpb_wait};
+    auto comecar = [&] { return banco->startTransaction(st, sizeof tpb, tpb); };
+    Firebird::ITransaction* preparo = comecar();
+    Instrucao cabecalho(banco, preparo, st,
+                        "INSERT INTO PEDIDO (CODIGO_EMPRESA, CODIGO_PEDIDO, HORA_PEDIDO, CODIGO_CLIENTE, NOME_CLIENTE,"
+                        " CPF_CLIENTE, CODIGO_CAIXA, CODIGO_CONDPAGAMENTO, TIPO_PEDIDO, CODIGO_VENDEDOR, NOME_VENDEDOR,"
+                        " DATA_PEDIDO, NUMPESSOAS_PEDIDO, VALOR_BRUTO, VALOR_PEDIDO, VALOR_RECEBIDO, VALOR_DESCONTO,"
+                        " VALOR_TROCO, STATUS_PEDIDO, CODIGO_MESA, SENHA_PEDIDO)"
+                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                        "iisissiisisticcccc"
+                        "ssi");
+    Instrucao linha(banco, preparo, st,
+                    "INSERT INTO PEDIDO_PRODUTO (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, IMPRIME_PEDIDOPRODUTO,"
+                    " CODIGO_PRODUTO, REFERENCIA_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, QTDADE_PRODUTO,"
+                    " VALOR_UNITARIO, VALOR_TOTAL, CODIGO_VENDEDOR, CODIGO_IMPRESSORA, HORA_PEDIDOPRODUTO,"
+                    " OBS_PEDIDOPRODUTO, DESCRATEIO_PRODUTO, LIQUIDO_PRODUTO, CODIGO_MESA)"
+                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                    "iiisisssdcciisbccs");
+    Instrucao extra(banco, preparo, st,
+                    "INSERT INTO PEDIDO_PRODUTODET (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_DETALHE,"
+                    " CODIGO_PRODUTO, VALOR_PRODUTODET) VALUES (?, ?, ?, ?, ?, ?)",
+                    "iiiiic");
+    Instrucao mesa(banco, preparo, st,
+                   "UPDATE MESA SET CODIGO_EMPRESA = ?, CODIGO_PEDIDO = ?, SITUACAO_MESA = ? WHERE CODIGO_MESA = ?",
+                   "iiss");
+    Instrucao senha(banco, preparo, st, "UPDATE SENHAPDV SET NUMERO_SENHAPDV = ? WHERE DATA_SENHAPDV = CURRENT_DATE",
+                    "i");
+    preparo->commit(st);
 
-    // Each message laid out as the server describes it.
-    auto executar = [&](IStatement* instrucao, Firebird::IMessageMetadata* meta, Firebird::ITransaction* t,
-                        const std::vector<const void*>& valores, const std::vector<unsigned>& tamanhos) {
-        std::vector<unsigned char> buffer(meta->getMessageLength(status));
-        for (unsigned i = 0; i < valores.size(); ++i) {
-            std::copy_n(static_cast<const unsigned char*>(valores[i]), tamanhos[i],
-                        buffer.data() + meta->getOffset(status, i));
-            *reinterpret_cast<short*>(buffer.data() + meta->getNullOffset(status, i)) = 0;
-        }
-        instrucao->execute(status, t, meta, buffer.data(), nullptr, nullptr);
-    };
-
+    const std::string hora = quindel::rtl::TimeToStr(quindel::rtl::Now());
+    const std::string nota = "sem cebola";
     const auto inicio = Clock::now();
-    for (int p = 1; p <= pedidos; ++p) {
-        Firebird::ITransaction* t = banco->startTransaction(status, 0, nullptr);
-        const ISC_LONG codigo = p;
-        executar(cabecalho, mCabecalho, t, {&codigo}, {4});
-        for (ISC_LONG i = 1; i <= kLinhas; ++i) {
-            const ISC_LONG produto = kProdutos[i - 1];
-            const double quantidade = 1.5;
-            const ISC_INT64 unitario = 215000;
-            executar(linha, mLinha, t, {&codigo, &i, &produto, &quantidade, &unitario}, {4, 4, 4, 8, 8});
-            for (ISC_LONG d = 1; d <= kExtras; ++d) {
-                const ISC_INT64 valor = 25000;
-                executar(extra, mExtra, t, {&codigo, &i, &d, &produto, &valor}, {4, 4, 4, 4, 8});
+    for (int p = primeiro; p < primeiro + pedidos; ++p) {
+        Firebird::ITransaction* t = comecar();
+        const ISC_TIMESTAMP agora{util->encodeDate(2026, 12, 12), util->encodeTime(12, 0, 0, 0)};
+        const ISC_INT64 inteiros[] = {2, p, 0, 1, 0, 0, 1, 1, 0, 1, 0, 0, 1};
+        for (unsigned i : {0u, 1u, 3u, 6u, 7u, 9u, 12u}) cabecalho.Inteiro(i, inteiros[i]);
+        cabecalho.Texto(2, hora);
+        cabecalho.Texto(4, "CONSUMIDOR FINAL");
+        cabecalho.Texto(5, "");
+        cabecalho.Texto(8, "V");
+        cabecalho.Texto(10, "Ana Paula");
+        cabecalho.Momento(11, agora);
+        for (unsigned i : {13u, 14u, 15u}) cabecalho.Inteiro(i, 322500 * kLinhas);
+        cabecalho.Inteiro(16, 0);
+        cabecalho.Inteiro(17, 0);
+        cabecalho.Texto(18, "P");
+        cabecalho.Texto(19, "001");
+        cabecalho.Inteiro(20, p);
+        cabecalho.Executar(t);
+        for (int i = 1; i <= kLinhas; ++i) {
+            ISC_QUAD obs{};
+            Firebird::IBlob* blob = banco->createBlob(st, t, &obs, 0, nullptr);
+            blob->putSegment(st, static_cast<unsigned>(nota.size()), nota.data());
+            blob->close(st);
+            linha.Inteiro(0, 2);
+            linha.Inteiro(1, p);
+            linha.Inteiro(2, i);
+            linha.Texto(3, "S");
+            linha.Inteiro(4, kProdutos[i - 1]);
+            linha.Texto(5, "REF" + std::to_string(i));
+            linha.Texto(6, "Produto de teste " + std::to_string(i));
+            linha.Texto(7, "UN");
+            linha.Real(8, 1.5);
+            linha.Inteiro(9, 215000);
+            linha.Inteiro(10, 322500);
+            linha.Inteiro(11, 1);
+            linha.Inteiro(12, 0);
+            linha.Texto(13, hora);
+            linha.Blob(14, obs);
+            linha.Inteiro(15, 0);
+            linha.Inteiro(16, 0);
+            linha.Texto(17, "001");
+            linha.Executar(t);
+            for (int d = 1; d <= kExtras; ++d) {
+                const ISC_INT64 chave[] = {2, p, i, d, kProdutos[i - 1]};
+                for (unsigned c = 0; c < 5; ++c) extra.Inteiro(c, chave[c]);
+                extra.Inteiro(5, 25000);
+                extra.Executar(t);
             }
         }
-        t->commit(status);
+        mesa.Inteiro(0, 2);
+        mesa.Inteiro(1, p);
+        mesa.Texto(2, "A");
+        mesa.Texto(3, Mesa(kMesas + 1));
+        mesa.Executar(t);
+        senha.Inteiro(0, p);
+        senha.Executar(t);
+        t->commit(st);
     }
-    const double segundos = std::chrono::duration<double>(Clock::now() - inicio).count();
-    mCabecalho->release();
-    mLinha->release();
-    mExtra->release();
-    cabecalho->free(status);
-    linha->free(status);
-    extra->free(status);
-    return segundos;
+    return Segundos(Clock::now() - inicio) / pedidos;
+}
+
+// 300,000 stored orders of two lines each, written by the server itself,
+// under codes above those the benchmark has sent so far.
+void EncherHistorico(const std::string& local) {
+    const std::string arquivo = "/tmp/order-bench-history-" + std::to_string(getpid()) + ".sql";
+    FILE* sql = std::fopen(arquivo.c_str(), "w");
+    std::fputs(
+        "SET TERM ^;\n"
+        "EXECUTE BLOCK AS DECLARE N INTEGER = 1000000; BEGIN\n"
+        "  WHILE (N < 1300000) DO BEGIN\n"
+        "    INSERT INTO PEDIDO (CODIGO_EMPRESA, CODIGO_PEDIDO, TIPO_PEDIDO, STATUS_PEDIDO, CODIGO_MESA, "
+        "VALOR_PEDIDO)\n"
+        "      VALUES (1, :N, 'V', 'F', '001', 10);\n"
+        "    INSERT INTO PEDIDO_PRODUTO (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_PRODUTO, QTDADE_PRODUTO,\n"
+        "      VALOR_UNITARIO, IMPRIME_PEDIDOPRODUTO) VALUES (1, :N, 1, 5, 1, 10, 'N');\n"
+        "    INSERT INTO PEDIDO_PRODUTO (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, CODIGO_PRODUTO, QTDADE_PRODUTO,\n"
+        "      VALOR_UNITARIO, IMPRIME_PEDIDOPRODUTO) VALUES (1, :N, 2, 21, 1, 10, 'N');\n"
+        "    N = N + 1;\n"
+        "  END\n"
+        "END^\n"
+        "SET TERM ;^\n"
+        "COMMIT;\n",
+        sql);
+    std::fclose(sql);
+    const std::string isql =
+        "isql-fb -q -user sysdba -password plumbwick '" + local + "' -i " + arquivo + " >/dev/null";
+    const int saida = std::system(isql.c_str());
+    std::remove(arquivo.c_str());
+    if (saida != 0) throw std::runtime_error("cannot fill the order history");
+}
+
+// One session's new orders: ms per send (the orders are stored above the
+// history's codes).
+double EnvioDeUm(const std::string& local, int rodadas) {
+    const Resultado r = Enviar(local, 1, rodadas, Envio::Novo);
+    if (r.falhas > 0) throw std::runtime_error("a single session's send failed");
+    return 1000 * r.segundos / rodadas;
+}
+
+// `sessoes` connections each committing `cada` transactions of one UPDATE
+// at once: commits per second.
+double Commits(const std::string& local, int sessoes, int cada) {
+    std::barrier<> largada(sessoes + 1);
+    std::vector<std::thread> threads;
+    for (int s = 0; s < sessoes; ++s) {
+        threads.emplace_back([&, s] {
+            quindel::db::Connection conexao(Parametros(local));
+            conexao.Connect();
+            largada.arrive_and_wait();
+            for (int c = 0; c < cada; ++c) {
+                conexao.StartTransaction();
+                conexao.Execute("UPDATE MESA SET SITUACAO_MESA = 'L' WHERE CODIGO_MESA = ?", {Mesa(s + 1)});
+                conexao.Commit();
+            }
+            largada.arrive_and_wait();
+        });
+    }
+    largada.arrive_and_wait();
+    const auto inicio = Clock::now();
+    largada.arrive_and_wait();
+    const double segundos = Segundos(Clock::now() - inicio);
+    for (std::thread& t : threads) t.join();
+    return sessoes * cada / segundos;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rodadas = argc > 1 ? std::atoi(argv[1]) : 100;
-    const int sessoes = argc > 2 ? std::atoi(argv[2]) : 8;
+    const int rodadas = argc > 1 ? std::atoi(argv[1]) : 50;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     quindel::rtl::FormatSettings regional;
     regional.decimalSeparator = ",";
     regional.thousandSeparator = ".";
@@ -274,27 +500,106 @@ int main(int argc, char** argv) {
             quindel::db::Connection admin(Parametros(local));
             admin.Connect();
             admin.Execute("UPDATE PRODUTO SET CODIGO_IMPRESSORA = 0");
+            // The demo's tables 001 to 030, then as many as the waiters need.
+            for (int m = 31; m <= kMesas + 1; ++m)
+                admin.Execute(
+                    "INSERT INTO MESA (IDMESA, CODIGO_MESA, NOME_MESA, CODIGO_EMPRESA, SITUACAO_MESA) "
+                    "VALUES (?, ?, ?, 1, 'L')",
+                    {std::int64_t{1000 + m}, Mesa(m), "Mesa " + std::to_string(m)});
+            admin.Execute("INSERT INTO SENHAPDV (DATA_SENHAPDV, NUMERO_SENHAPDV) VALUES (CURRENT_DATE, 0)");
+            quindel::db::DataSet escrita(admin);
+            escrita.SetCommandText("SELECT MON$FORCED_WRITES AS F FROM MON$DATABASE");
+            escrita.Open();
+            std::printf("order of %d lines with %d extras each; forced writes %s; %d rounds\n", kLinhas, kExtras,
+                        escrita.FieldByName("F").AsInteger() ? "on" : "OFF", rodadas);
         }
-        Enviar(local, 1, 5, Envio::Novo);  // warms the server's caches up
-        const double novoUm = Enviar(local, 1, rodadas, Envio::Novo);
-        const double novoVarios = Enviar(local, sessoes, rodadas, Envio::Novo);
-        const double regravadoUm = Enviar(local, 1, rodadas, Envio::Regravado);
-        // The last round of new orders left every table with its order.
-        const double regravadoVarios = Enviar(local, sessoes, rodadas, Envio::Regravado);
-
         const std::vector<unsigned char> dpb = Dpb(&status);
         banco = provider->attachDatabase(&status, local.c_str(), static_cast<unsigned>(dpb.size()), dpb.data());
-        const double piso = Piso(banco, &status, rodadas);
+        Enviar(local, 1, 5, Envio::Novo);  // warms the server's caches up
+        Piso(banco, &status, 1, 5);
 
-        auto linha = [&](const char* envio, int instrucoes, double um, double varios) {
-            std::printf("%-16s %3d statements  1 session: %6.1f sends/s (%6.2f ms)  %d at once: %6.1f sends/s\n", envio,
-                        instrucoes, rodadas / um, 1000 * um / rodadas, sessoes, sessoes * rodadas / varios);
-        };
-        std::printf("order of %d lines with %d extras each, %d rounds\n", kLinhas, kExtras, rodadas);
-        linha("new order", kInstrucoesNovo, novoUm, novoVarios);
-        linha("written again", kInstrucoesRegravado, regravadoUm, regravadoVarios);
-        std::printf("floor            %3d INSERTs     1 loop:    %6.1f orders/s (%6.2f ms)\n",
-                    1 + kLinhas + kLinhas * kExtras, rodadas / piso, 1000 * piso / rodadas);
+        std::printf("\n1. one session, new order, against the floor (same rows, prepared once, one transaction)\n");
+        double melhor = 1e9;
+        int pisoProximo = 100;
+        for (int run = 1; run <= 3; ++run) {
+            const double envio = EnvioDeUm(local, rodadas);
+            const double piso = 1000 * Piso(banco, &status, pisoProximo, rodadas);
+            pisoProximo += rodadas;
+            melhor = std::min(melhor, envio);
+            std::printf("   run %d: send %6.2f ms, floor %6.2f ms, ratio %.2fx\n", run, envio, piso, envio / piso);
+        }
+
+        std::printf("\n2. new orders, sessions started at the same instant (%d rounds of 1 send each)\n", rodadas / 5);
+        double umaSessao = 0;
+        for (int sessoes : {1, 8, 64, 128}) {
+            Resultado r = Enviar(local, sessoes, std::max(2, rodadas / 5), Envio::Novo);
+            const double porSegundo = r.envios / r.segundos;
+            if (sessoes == 1) umaSessao = porSegundo;
+            std::printf(
+                "   %3d sessions: %7.1f sends/s (%4.1fx one session), %d of %d failed, p50 %.0f ms, p99 %.0f ms\n",
+                sessoes, porSegundo, porSegundo / umaSessao, r.falhas, r.envios, r.Percentil(0.5), r.Percentil(0.99));
+        }
+
+        std::printf("\n3. new orders at a waiter's pace (3 sends each, 0 to 20 s apart)\n");
+        for (int garcons : {64, kMesas}) {
+            Resultado r = Enviar(local, garcons, 3, Envio::Novo, 20.0);
+            std::printf("   %3d waiters: %7.1f sends/s, %d of %d failed, p50 %.0f ms, p99 %.0f ms\n", garcons,
+                        r.envios / r.segundos, r.falhas, r.envios, r.Percentil(0.5), r.Percentil(0.99));
+        }
+
+        std::printf("\n4. written again (the table's order loaded, then sent)\n");
+        for (int sessoes : {1, 8}) {
+            Enviar(local, sessoes, 1, Envio::Novo);
+            Resultado r = Enviar(local, sessoes, std::max(2, rodadas / 5), Envio::Regravado);
+            std::printf("   %3d sessions: %7.1f sends/s, %d of %d failed, p50 %.0f ms\n", sessoes,
+                        r.envios / r.segundos, r.falhas, r.envios, r.Percentil(0.5));
+        }
+
+        std::printf("\n5. one session's new order with 300,000 stored orders (600,000 lines)\n");
+        {
+            quindel::db::Connection admin(Parametros(local));
+            admin.Connect();
+            admin.Execute("DROP INDEX IX_PEDIDO_EMPRESA_CODIGO_DESC");
+            admin.Execute("DROP INDEX IX_PEDIDO_PRODUTO_PEDIDO");
+        }
+        EncherHistorico(local);
+        const double semIndices = EnvioDeUm(local, rodadas);
+        {
+            quindel::db::Connection admin(Parametros(local));
+            admin.Connect();
+            admin.Execute(
+                "CREATE DESCENDING INDEX IX_PEDIDO_EMPRESA_CODIGO_DESC ON PEDIDO (CODIGO_EMPRESA, CODIGO_PEDIDO)");
+            admin.Execute("CREATE INDEX IX_PEDIDO_PRODUTO_PEDIDO ON PEDIDO_PRODUTO (CODIGO_PEDIDO)");
+        }
+        const double comIndices = EnvioDeUm(local, rodadas);
+        std::printf("   empty database (best of section 1) %6.2f ms\n", melhor);
+        std::printf("   without the two indexes            %6.2f ms (%.2fx)\n", semIndices, semIndices / melhor);
+        std::printf("   with them                          %6.2f ms (%.2fx)\n", comIndices, comIndices / melhor);
+
+        std::printf("\n6. section 2 without pick-up numbers (no product asks for one)\n");
+        {
+            quindel::db::Connection admin(Parametros(local));
+            admin.Connect();
+            admin.Execute("UPDATE PRODUTO SET SENHA_PRODUTO = 'N'");
+        }
+        for (int sessoes : {1, 8}) {
+            Resultado r = Enviar(local, sessoes, std::max(2, rodadas / 5), Envio::Novo);
+            const double porSegundo = r.envios / r.segundos;
+            if (sessoes == 1) umaSessao = porSegundo;
+            std::printf("   %3d sessions: %7.1f sends/s (%4.1fx one session), %d of %d failed\n", sessoes, porSegundo,
+                        porSegundo / umaSessao, r.falhas, r.envios);
+        }
+
+        std::printf("\n7. the server's commits alone: one UPDATE of a table's row and its commit, %d each\n",
+                    rodadas * 4);
+        double umaLinha = 0;
+        for (int linhas : {1, 8}) {
+            const double porSegundo = Commits(local, linhas, rodadas * 4);
+            if (linhas == 1) umaLinha = porSegundo;
+            std::printf("   %3d sessions: %7.1f commits/s (%4.1fx one session)\n", linhas, porSegundo,
+                        porSegundo / umaLinha);
+        }
+
         banco->dropDatabase(&status);
         banco = nullptr;
     } catch (const Firebird::FbException& e) {

@@ -1,19 +1,33 @@
 // Renders and spools 200 per-printer production tickets of 10 lines each
 // through the CUPS spooler, and reports tickets per second and the share of
-// the time spent rendering versus handing jobs to the spooler. Needs the
-// spooler of scripts/services/cups; the queue is the first argument
-// (default QUINDEL_TEST_A).
+// the time spent rendering versus handing jobs to the spooler. Then the same
+// ticket as the order engine prints it after a send, its database side
+// included: on a fresh demo database on the test server, an order of 10
+// lines routed to that queue, printed 100 times by ImprimePedidoNaProducao
+// (its transaction, the pending list, header, printers and lines read, each
+// line marked printed), the lines set back to "S" between prints. Needs the
+// spooler of scripts/services/cups and the Firebird server of
+// scripts/services/firebird; the queue is the first argument (default
+// QUINDEL_TEST_A).
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "order/frame_grava_pedido.h"
+#include "platform/db/connection.h"
 #include "platform/db/memtable.h"
 #include "platform/print/spooler.h"
+#include "platform/rtl/format_settings.h"
+#include "platform/web/messages.h"
 #include "reports/pedido_mesa_report.h"
 #include "reports/senha_pdv.h"
+#include "session/main_module.h"
 
 namespace {
 
@@ -51,6 +65,68 @@ void Fill(db::MemTable& pedido, db::MemTable& produtos) {
 }
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The engine's tickets of one stored order, `tickets` times: seconds each.
+double EngineTickets(const std::string& queue, int tickets) {
+    const char* dir = std::getenv("QUINDEL_TEST_DB_DIR");
+    const std::string location = std::string("127.0.0.1:") + (dir && *dir ? dir : "/var/tmp/quindel-tests") +
+                                 "/tickets-bench-" + std::to_string(getpid()) + ".fdb";
+    const std::string create =
+        std::string(QUINDEL_SOURCE_DIR) + "/scripts/demo-db --force '" + location + "' >/dev/null";
+    if (std::system(create.c_str()) != 0) throw std::runtime_error("cannot create " + location);
+    const std::vector<std::string> params = {"DataBase=" + location, "User_Name=sysdba", "Password=plumbwick"};
+    db::Connection admin(params);
+    admin.Connect();
+    admin.Execute("UPDATE IMPRESSORA SET CAMINHO_IMPRESSORA = ?", {queue});
+    admin.Execute("UPDATE CAIXA SET TIPOIMPRESSAO_COZINHA = 'M'");
+    admin.Execute("UPDATE PRODUTO SET CODIGO_IMPRESSORA = 1");
+
+    double each = 0;
+    {
+        rtl::FormatSettings regional;
+        regional.decimalSeparator = ",";
+        regional.shortDateFormat = "dd/mm/yyyy";
+        regional.longTimeFormat = "hh:nn:ss";
+        rtl::SetRegional(regional);
+        web::ScopedMessageHandler messages;
+        TUniMainModule session;
+        ScopedMainModule bound(session);
+        session.SQLConectionFirebird.Params() = params;
+        session.SQLConectionFirebird.Connect();
+        session.SisCodigo_Empresa = 1;
+        session.SisCaixa_Padrao = 1;
+        session.ConfigVenda_ClientePadrao = 1;
+        session.ConfigVenda_VendedorPadrao = 1;
+        session.SisCodigo_Mesa = "001";
+        TUniFrameGravaPedido engine(nullptr, "FrameGravaPedido");
+        for (int item = 1; item <= 10; ++item) {
+            engine.CDSProduto_Grid.Append();
+            engine.CDSProduto_Grid.FieldByName("Item").SetAsInteger(item);
+            engine.CDSProduto_Grid.FieldByName("Codigo_Produto").SetAsInteger(item);
+            engine.CDSProduto_Grid.FieldByName("Nome_Produto").SetAsString("Prato número " + std::to_string(item));
+            engine.CDSProduto_Grid.FieldByName("Qtdade_Produto").SetAsFloat(item % 3 + 1);
+            engine.CDSProduto_Grid.FieldByName("Valor_Unitario").SetAsCurrency(Currency::fromRaw(215000));
+            engine.CDSProduto_Grid.FieldByName("IMPRIME_PEDIDOPRODUTO").SetAsString("S");
+            engine.CDSProduto_Grid.FieldByName("OBS_PEDIDOPRODUTO").SetAsString(item % 2 ? "sem cebola" : "");
+            engine.CDSProduto_Grid.Post();
+        }
+        engine.GravarPedido("A");  // stores the order and prints it once
+        const std::string order = "1";
+
+        Clock::duration printing{};
+        for (int i = 0; i < tickets; ++i) {
+            admin.Execute("UPDATE PEDIDO_PRODUTO SET IMPRIME_PEDIDOPRODUTO = 'S' WHERE CODIGO_PEDIDO = 1");
+            const auto t0 = Clock::now();
+            engine.ImprimePedidoNaProducao(order);
+            printing += Clock::now() - t0;
+        }
+        each = Seconds(printing) / tickets;
+    }
+    admin.Disconnect();
+    const std::string drop = "echo 'DROP DATABASE;' | isql-fb -q -user sysdba -password plumbwick '" + location + "'";
+    if (std::system(drop.c_str()) != 0) std::fprintf(stderr, "print_tickets_bench: %s stays\n", location.c_str());
+    return each;
+}
 
 }  // namespace
 
@@ -107,5 +183,18 @@ int main(int argc, char** argv) {
     } else {
         std::printf("the last job did not arrive in %s within 60 s\n", folder.c_str());
     }
-    return arrived ? 0 : 1;
+    if (!arrived) return 1;
+
+    try {
+        constexpr int kEngineTickets = 100;
+        const double each = EngineTickets(queue, kEngineTickets);
+        std::printf(
+            "the engine's ticket of a stored order of 10 lines, its database side included: %.2f ms each "
+            "(%.1f tickets/s; rendering and spooling alone above: %.2f ms)\n",
+            1000 * each, 1 / each, 1000 * total / kTickets);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "print_tickets_bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
 }

@@ -290,4 +290,11 @@ CREATE INDEX IX_USUARIO_NOME ON USUARIO (NOME_USUARIO);
 CREATE INDEX IX_PRODUTO_CATEGORIA ON PRODUTO (CODIGO_CATEGORIA);
 CREATE INDEX IX_CATEGORIA_REF_PAI ON CATEGORIA_REF (CODIGO_CATEG_PAI);
 
+/* Reads of the order write and the production tickets that would otherwise
+   read every stored order or line: the highest order code of the company
+   (MAX(CODIGO_PEDIDO) ... WHERE CODIGO_EMPRESA = 1) and the list of an
+   order's lines to print, whose condition names no company. */
+CREATE DESCENDING INDEX IX_PEDIDO_EMPRESA_CODIGO_DESC ON PEDIDO (CODIGO_EMPRESA, CODIGO_PEDIDO);
+CREATE INDEX IX_PEDIDO_PRODUTO_PEDIDO ON PEDIDO_PRODUTO (CODIGO_PEDIDO);
+
 COMMIT;
