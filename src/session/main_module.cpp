@@ -35,7 +35,12 @@ std::vector<std::string> StoredParams() {
 
 }  // namespace
 
-TUniMainModule::TUniMainModule() : SQLConectionFirebird(StoredParams()) {}
+TUniMainModule::TUniMainModule() : SQLConectionFirebird(StoredParams()) {
+    // What the waiter reads when the database server went away under the
+    // session (restarted, stopped): the tap did nothing, and the next one
+    // attaches again. The library's own text goes to the log.
+    SQLConectionFirebird.SetLostConnectionText("Sem conexão com o banco de dados. Tente de novo.");
+}
 
 TUniMainModule& UniMainModule() {
     if (current == nullptr) throw std::logic_error("UniMainModule: no session module on this thread");

@@ -245,19 +245,76 @@ TEST_F(ConnectionTest, ReadsOutsideATransactionShareOneReadOnlyTransactionThatSe
     EXPECT_EQ(transactions(), std::vector<std::string>{"1"});
 }
 
-TEST_F(ConnectionTest, ALostConnectionRaisesTheServersText) {
-    DataSet id(*connection);
+// Ends `on`'s attachment from another connection, as a server restart
+// would; returns the attachment's id.
+std::int64_t EndAttachment(Connection& on, Connection& from) {
+    DataSet id(on);
     id.SetCommandText("SELECT CURRENT_CONNECTION AS ID FROM RDB$DATABASE");
     id.Open();
-    other->Execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?", {id.FieldByName("ID").AsInteger()});
+    const std::int64_t attachment = id.FieldByName("ID").AsInteger();
+    from.Execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?", {attachment});
+    return attachment;
+}
+
+TEST_F(ConnectionTest, ALostConnectionAttachesAgainAndRunsTheStatementOnceMore) {
+    const std::int64_t before = EndAttachment(*connection, *other);
+    connection->Execute("INSERT INTO T VALUES (2, 'dois')");
+    EXPECT_EQ(Count(*other), 2);
+    // Reads and statements with rows alike, on an attachment of its own.
+    EXPECT_NE(EndAttachment(*connection, *other), before);
+    EXPECT_EQ(Count(*connection), 2);
+}
+
+TEST_F(ConnectionTest, ALostConnectionInsideATransactionFailsItsStatementAndTheNextAttachesAgain) {
+    connection->SetLostConnectionText("sem conexão");
+    connection->StartTransaction();
+    connection->Execute("INSERT INTO T VALUES (2, 'dois')");
+    EndAttachment(*connection, *other);
     try {
-        connection->Execute("INSERT INTO T VALUES (2, 'dois')");
-        FAIL() << "no error on a lost connection";
+        connection->Execute("INSERT INTO T VALUES (3, 'três')");
+        FAIL() << "a statement ran in a transaction that died with its attachment";
     } catch (const DbError& e) {
-        EXPECT_NE(std::string(e.what()).find("shutdown"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()), "sem conexão");
+        EXPECT_TRUE(e.IsConnectionLost());
     }
+    EXPECT_FALSE(connection->InTransaction());
     EXPECT_EQ(Count(*other), 1);
-    EXPECT_NO_THROW(connection->Disconnect());
+
+    connection->StartTransaction();
+    connection->Execute("INSERT INTO T VALUES (3, 'três')");
+    connection->Commit();
+    EXPECT_EQ(Count(*other), 2);
+}
+
+TEST_F(ConnectionTest, AnApplyOnALostConnectionIsNoFailedRow) {
+    connection->SetLostConnectionText("sem conexão");
+    DataSet rows(*connection);
+    rows.SetCommandText("SELECT * FROM T");
+    rows.Open();
+    auto append = [&](std::int64_t id) {
+        rows.Append();
+        rows.FieldByName("ID").SetAsInteger(id);
+        rows.FieldByName("NOME").SetAsString("novo");
+        rows.Post();
+    };
+    // Outside a transaction: applied on the new attachment.
+    append(2);
+    EndAttachment(*connection, *other);
+    EXPECT_EQ(rows.ApplyUpdates(0), 0);
+    EXPECT_EQ(Count(*other), 2);
+
+    // Inside one: the whole transaction is gone, and the caller hears so.
+    connection->StartTransaction();
+    append(3);
+    EndAttachment(*connection, *other);
+    try {
+        rows.ApplyUpdates(0);
+        FAIL() << "an apply on a lost connection counted as a refused row";
+    } catch (const DbError& e) {
+        EXPECT_EQ(std::string(e.what()), "sem conexão");
+    }
+    EXPECT_FALSE(connection->InTransaction());
+    EXPECT_EQ(Count(*other), 2);
 }
 
 TEST_F(ConnectionTest, WrongPasswordOrLocationIsRefusedWithTheServersText) {

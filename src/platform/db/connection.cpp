@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 
 #include <ibase.h>
+#include <spdlog/spdlog.h>
 
 #include "platform/db/error.h"
 #include "platform/db/fb.h"
@@ -49,6 +50,7 @@ void Connection::SetDatabase(const std::string& location) {
 
 void Connection::Connect() {
     if (Connected()) return;
+    lost_ = false;
     const std::string location = ParamValue("Database");
     std::string role = ParamValue("RoleName");
     if (role.empty()) role = ParamValue("Role");
@@ -66,7 +68,10 @@ void Connection::Connect() {
         attachment_.Reset(provider->attachDatabase(status.get(), location.c_str(), dpb->getBufferLength(status.get()),
                                                    dpb->getBuffer(status.get())));
     } catch (const Firebird::FbException& e) {
-        throw fb::ToDbError(e);
+        // Still away: the next use tries again.
+        const DbError error = fb::ToDbError(e);
+        lost_ = lost_ || error.IsConnectionLost();
+        throw error;
     }
 }
 
@@ -97,6 +102,18 @@ void Connection::Disconnect() {
     }
 }
 
+DbError Connection::Lost(const DbError& error) {
+    spdlog::warn("database connection lost ({}): {}", ParamValue("Database"), error.what());
+    // The server knows none of these any more: they are released here
+    // without a word to it.
+    statements_.Clear();
+    reading_.Reset();
+    transaction_.Reset();
+    attachment_.Reset();
+    lost_ = true;
+    return DbError(lostText_.empty() ? error.what() : lostText_, error.SqlState(), error.GdsCodes());
+}
+
 Firebird::IAttachment* Connection::Attachment() const {
     if (!attachment_) throw DbError("Not connected to a database");
     return attachment_.get();
@@ -124,9 +141,8 @@ detail::Prepared& Connection::Prepare(const std::string& sql) {
 }
 
 void Connection::StartTransaction() {
-    Firebird::IAttachment* attachment = Attachment();
     if (InTransaction()) throw DbError("A transaction is already active");
-    transaction_ = fb::StartTransaction(attachment);
+    transaction_ = Run([this] { return fb::StartTransaction(Attachment()); });
     ++transactionNumber_;
 }
 
@@ -136,7 +152,9 @@ void Connection::Commit() {
     try {
         transaction_.Commit(status.get());
     } catch (const Firebird::FbException& e) {
-        throw fb::ToDbError(e);  // still open: the caller rolls it back
+        const DbError error = fb::ToDbError(e);
+        if (error.IsConnectionLost()) throw Lost(error);
+        throw error;  // still open: the caller rolls it back
     }
 }
 

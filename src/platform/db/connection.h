@@ -16,6 +16,14 @@
 // them first.
 // A failed statement inside the explicit transaction leaves it open: the
 // caller decides (Rollback).
+//
+// A lost attachment (the server restarted) never recovers by itself. When
+// a statement finds it lost, the connection lets it go and attaches again,
+// once, and runs the statement again; inside the explicit transaction it
+// does not: the transaction died with the attachment, so the statement
+// fails, and the next one attaches again. A loss that reaches the caller
+// carries the text set with SetLostConnectionText (the library's own goes
+// to the log).
 
 #include <cstdint>
 #include <memory>
@@ -48,6 +56,10 @@ public:
     // as they are.
     void SetDatabase(const std::string& location);
 
+    // The message of the DbError a lost connection raises; empty keeps the
+    // library's text.
+    void SetLostConnectionText(std::string text) { lostText_ = std::move(text); }
+
     void Connect();     // no-op when connected
     void Disconnect();  // no-op when not connected
     bool Connected() const { return static_cast<bool>(attachment_); }
@@ -76,8 +88,19 @@ public:
     // `sql` prepared on this connection, from the cache of statements; see
     // detail::StatementCache. Raises DbError when the server refuses it.
     detail::Prepared& Prepare(const std::string& sql);
+    // Runs `attempt` (one statement on this connection) as the paragraph
+    // on lost attachments above says.
+    template <typename Attempt>
+    auto Run(Attempt&& attempt) -> decltype(attempt());
 
 private:
+    // After a loss: drops the attachment and everything on it without
+    // asking the server, logs the library's text, and returns the error
+    // to raise.
+    DbError Lost(const DbError& error);
+
+    std::string lostText_;
+    bool lost_ = false;  // the attachment was dropped after a loss: attach again at the next use
     std::vector<std::string> params_;
     fb::Ref<Firebird::IAttachment> attachment_;
     detail::StatementCache statements_;
@@ -85,5 +108,20 @@ private:
     fb::Ref<Firebird::ITransaction> transaction_;
     std::uint64_t transactionNumber_ = 0;
 };
+
+template <typename Attempt>
+auto Connection::Run(Attempt&& attempt) -> decltype(attempt()) {
+    for (bool again = false;; again = true) {
+        try {
+            if (lost_) Connect();
+            return attempt();
+        } catch (const DbError& error) {
+            if (!error.IsConnectionLost()) throw;
+            const bool inTransaction = InTransaction();
+            DbError lost = Lost(error);
+            if (inTransaction || again) throw lost;
+        }
+    }
+}
 
 }  // namespace quindel::db

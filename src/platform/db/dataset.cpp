@@ -58,12 +58,13 @@ void DataSet::Open() {
     if (Active()) return;
     if (commandText_.empty()) throw DbError("No SQL statement to open");
 
-    detail::Prepared& prepared = connection_->Prepare(commandText_);
-    const std::vector<detail::ColumnLayout>& layout = prepared.columns;
-    if (layout.empty()) throw DbError("The statement returns no rows to open");
     std::vector<Row> rows;
     std::map<std::pair<std::size_t, std::size_t>, ISC_QUAD> blobs;
+    // Prepared again when a lost connection attaches anew.
+    detail::Prepared* preparedNow = nullptr;
     auto fetch = [&](detail::Work::Kind kind) {
+        const detail::Prepared& prepared = *preparedNow;
+        const std::vector<detail::ColumnLayout>& layout = prepared.columns;
         rows.clear();
         blobs.clear();
         detail::Work work(*connection_, kind);
@@ -92,16 +93,21 @@ void DataSet::Open() {
     // connection's read-only one; one that locks rows, or a procedure, in a
     // transaction that may write, as does a selectable procedure that turns
     // out to change data.
-    if (prepared.type == isc_info_sql_stmt_select) {
-        try {
-            fetch(detail::Work::Kind::Read);
-        } catch (const DbError& e) {
-            if (!e.HasCode(isc_read_only_trans) || connection_->InTransaction()) throw;
+    connection_->Run([&] {
+        preparedNow = &connection_->Prepare(commandText_);
+        if (preparedNow->columns.empty()) throw DbError("The statement returns no rows to open");
+        if (preparedNow->type == isc_info_sql_stmt_select) {
+            try {
+                fetch(detail::Work::Kind::Read);
+            } catch (const DbError& e) {
+                if (!e.HasCode(isc_read_only_trans) || connection_->InTransaction()) throw;
+                fetch(detail::Work::Kind::Write);
+            }
+        } else {
             fetch(detail::Work::Kind::Write);
         }
-    } else {
-        fetch(detail::Work::Kind::Write);
-    }
+    });
+    const std::vector<detail::ColumnLayout>& layout = preparedNow->columns;
 
     const std::vector<std::string> names = UniqueNames(layout);
     std::vector<Field> fields;
@@ -191,37 +197,42 @@ int DataSet::ApplyUpdates(int maxErrors) {
     const std::string table = TargetTable(commandText_);
 
     // Outside the connection's transaction the changes go in one of their
-    // own, so that nothing is stored when the apply gives up.
-    detail::Work work(*connection_, detail::Work::Kind::Write);
-    std::vector<std::size_t> stillPending;
-    std::vector<std::size_t> stored;
-    int failures = 0;
-    bool gaveUp = false;
-    for (std::size_t rowIndex : pending_) {
-        if (gaveUp) {
-            stillPending.push_back(rowIndex);
-        } else if (ApplyRow(work, rowIndex, table)) {
-            stored.push_back(rowIndex);
-        } else {
-            stillPending.push_back(rowIndex);
-            ++failures;
-            gaveUp = maxErrors >= 0 && failures > maxErrors;
+    // own, so that nothing is stored when the apply gives up. A lost
+    // connection stores nothing of that one either: the apply runs again
+    // once attached anew (inside the explicit transaction it fails).
+    return connection_->Run([&]() -> int {
+        detail::Work work(*connection_, detail::Work::Kind::Write);
+        std::vector<std::size_t> stillPending;
+        std::vector<std::size_t> stored;
+        int failures = 0;
+        bool gaveUp = false;
+        for (std::size_t rowIndex : pending_) {
+            if (gaveUp) {
+                stillPending.push_back(rowIndex);
+            } else if (ApplyRow(work, rowIndex, table)) {
+                stored.push_back(rowIndex);
+            } else {
+                stillPending.push_back(rowIndex);
+                ++failures;
+                gaveUp = maxErrors >= 0 && failures > maxErrors;
+            }
         }
-    }
-    if (gaveUp && !connection_->InTransaction()) return failures;  // `work` rolls back: all stay pending
-    try {
-        work.Done();
-    } catch (const DbError& e) {
-        lastApplyError_ = e.what();
-        spdlog::debug("apply to {} not committed: {}", table, lastApplyError_);
-        return static_cast<int>(pending_.size());
-    }
-    for (std::size_t rowIndex : stored) {
-        status_[rowIndex] = RowStatus::Unchanged;
-        original_[rowIndex].clear();
-    }
-    pending_ = std::move(stillPending);
-    return failures;
+        if (gaveUp && !connection_->InTransaction()) return failures;  // `work` rolls back: all stay pending
+        try {
+            work.Done();
+        } catch (const DbError& e) {
+            if (e.IsConnectionLost()) throw;
+            lastApplyError_ = e.what();
+            spdlog::debug("apply to {} not committed: {}", table, lastApplyError_);
+            return static_cast<int>(pending_.size());
+        }
+        for (std::size_t rowIndex : stored) {
+            status_[rowIndex] = RowStatus::Unchanged;
+            original_[rowIndex].clear();
+        }
+        pending_ = std::move(stillPending);
+        return failures;
+    });
 }
 
 std::vector<std::size_t> DataSet::TableColumns(const std::string& table) const {
@@ -288,6 +299,8 @@ bool DataSet::ApplyRow(detail::Work& work, std::size_t rowIndex, const std::stri
         if (detail::Execute(work, sql, params, changed) == 0)
             return fail("Record not found or changed by another user");
     } catch (const DbError& e) {
+        // Not a refusal of the row: the statement never reached the database.
+        if (e.IsConnectionLost()) throw;
         return fail(e.what());
     }
     return true;

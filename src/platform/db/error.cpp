@@ -23,4 +23,10 @@ bool DbError::IsUpdateConflict() const {
     return std::any_of(conflicts.begin(), conflicts.end(), [this](std::intptr_t c) { return HasCode(c); });
 }
 
+bool DbError::IsConnectionLost() const {
+    static constexpr std::array<std::intptr_t, 6> lost = {isc_network_error, isc_net_read_err, isc_net_write_err,
+                                                          isc_conn_lost,     isc_shutdown,     isc_att_shutdown};
+    return std::any_of(lost.begin(), lost.end(), [this](std::intptr_t c) { return HasCode(c); });
+}
+
 }  // namespace quindel::db

@@ -23,6 +23,9 @@ public:
 
     bool IsKeyViolation() const;    // primary or unique key already holds the value
     bool IsUpdateConflict() const;  // another transaction changed or locked the row
+    // The attachment is gone (the server restarted, was stopped, or ended
+    // it): it never recovers, only a new one does.
+    bool IsConnectionLost() const;
 
 private:
     std::string sqlState_;

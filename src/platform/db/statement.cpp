@@ -249,10 +249,12 @@ std::string ReadBlob(Firebird::IAttachment* attachment, Firebird::ITransaction* 
 }
 
 std::uint64_t Execute(Connection& connection, const std::string& sql, const std::vector<Value>& params) {
-    Work work(connection, Work::Kind::Write);
-    const std::uint64_t changed = Execute(work, sql, params);
-    work.Done();
-    return changed;
+    return connection.Run([&] {
+        Work work(connection, Work::Kind::Write);
+        const std::uint64_t changed = Execute(work, sql, params);
+        work.Done();
+        return changed;
+    });
 }
 
 std::uint64_t Execute(Work& work, const std::string& sql, const std::vector<Value>& params, Changed changed) {

@@ -1,0 +1,106 @@
+// A waiter's session whose database attachment is ended under it, as a
+// server restart ends it: the session attaches again by itself; a write
+// caught in the middle fails as a whole with a plain text, keeps the
+// working order, and the next send stores it once.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "order_sessao.h"
+#include "platform/db/transaction.h"
+#include "platform/web/messages.h"
+
+namespace quindel {
+namespace {
+
+using test::Consultar;
+using test::Linha;
+
+class ConexaoPerdidaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        conexao->Execute("UPDATE PRODUTO SET CODIGO_IMPRESSORA = 0");
+        sessao.Entrar();
+        sessao.EscolherMesa(mesa);
+        sessao.Lancar(21, 1, {1}, "primeiro");
+        sessao.Lancar(22, 2, {}, "segundo");
+    }
+
+    std::string IdDaConexaoDaSessao() {
+        return Consultar(sessao.modulo.SQLConectionFirebird, "SELECT CURRENT_CONNECTION AS ID FROM RDB$DATABASE")
+            .at(0)
+            .at("ID");
+    }
+    // Ends the session's attachment from another connection, as a restart
+    // of the server does.
+    void Derrubar(const std::string& id) {
+        conexao->Execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " + id);
+    }
+
+    std::vector<std::string> NotasGravadas() {
+        std::vector<std::string> notas;
+        for (const Linha& linha :
+             Consultar(*conexao, "SELECT OBS_PEDIDOPRODUTO FROM PEDIDO_PRODUTO ORDER BY PEDIDO_ITEM"))
+            notas.push_back(linha.at("OBS_PEDIDOPRODUTO"));
+        return notas;
+    }
+
+    test::TestDatabase banco{test::kDemoScripts};
+    std::unique_ptr<db::Connection> conexao = banco.Connect();
+    const std::string mesa = test::NovaMesa(*conexao);
+    test::SessaoPedido sessao{banco};
+    web::ScopedMessageHandler mensagens;
+};
+
+TEST_F(ConexaoPerdidaTest, TheNextTapAfterTheLossWorks) {
+    Derrubar(IdDaConexaoDaSessao());
+    EXPECT_TRUE(web::RunHandler([&] { sessao.motor->GravarPedido("A"); }));
+    EXPECT_TRUE(mensagens.Errors().empty());
+    EXPECT_EQ(NotasGravadas(), (std::vector<std::string>{"primeiro", "segundo"}));
+}
+
+TEST_F(ConexaoPerdidaTest, AWriteCaughtInTheMiddleFailsAsAWholeAndTheNextSendStoresItOnce) {
+    const std::vector<Linha> antes = test::Retrato(*conexao);
+    // Another back-office program holds the table's row: the write waits
+    // there, inside its transaction, when its attachment is ended.
+    auto outro = banco.Connect();
+    db::Transaction trava(*outro);
+    outro->Execute("UPDATE MESA SET SITUACAO_MESA = SITUACAO_MESA WHERE CODIGO_MESA = '" + mesa + "'");
+    const std::string id = IdDaConexaoDaSessao();
+    auto envio = std::async(std::launch::async, [&] {
+        ScopedMainModule vez(sessao.modulo);
+        web::ScopedMessageHandler aqui;
+        const bool enviado = web::RunHandler([&] { sessao.motor->GravarPedido("A"); });
+        return std::make_pair(enviado, aqui.Errors());
+    });
+    // Until the write waits on the row (each look a connection of its own:
+    // the monitoring tables hold still within one transaction).
+    auto esperando = [&] {
+        return Consultar(*banco.Connect(),
+                         "SELECT COUNT(*) AS N FROM MON$STATEMENTS WHERE MON$STATE = 1"
+                         " AND MON$ATTACHMENT_ID = " +
+                             id)
+                   .at(0)
+                   .at("N") != "0";
+    };
+    for (int i = 0; i < 500 && !esperando(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Derrubar(id);
+    const auto [enviado, erros] = envio.get();
+    trava.Rollback();
+
+    EXPECT_FALSE(enviado);
+    EXPECT_EQ(erros, std::vector<std::string>{"Sem conexão com o banco de dados. Tente de novo."});
+    EXPECT_EQ(test::Retrato(*conexao), antes);
+    EXPECT_EQ(sessao.motor->CDSProduto_Grid.RecordCount(), 2);
+
+    sessao.motor->GravarPedido("A");
+    EXPECT_EQ(NotasGravadas(), (std::vector<std::string>{"primeiro", "segundo"}));
+}
+
+}  // namespace
+}  // namespace quindel
