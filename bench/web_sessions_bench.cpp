@@ -1,21 +1,30 @@
 // Load on the web server: N concurrent sessions (10, 100, 500), each sending
 // events that touch no database (taps on the main form's menu icon), against
 // the same server's bare static-file request as the floor; then the memory
-// one idle session costs. Everything on loopback, bounded in count.
+// of idle sessions of the real application, each logged in (its screens
+// made, its attachment to a fresh demo database on the test server open),
+// and what is left once they have been reaped. Everything on loopback,
+// bounded in count.
 //
-//   web_sessions_bench [requests per client, default 200]
+//   web_sessions_bench [requests per client, default 200] [idle sessions, default 1000]
 
+#include "platform/rtl/format_settings.h"
 #include "platform/web/server.h"
 #include "screens/mainm.h"
+#include "session/main_module.h"
 #include "support/loopback_client.h"
+#include "support/run_folder.h"
+#include "support/test_database.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -44,6 +53,21 @@ private:
     BenchForm form_;
 };
 
+// The program's own session: its module and main form, each bound to the
+// session's worker while it lives.
+class WaiterApplication : public web::SessionApplication {
+public:
+    web::Form& MainForm() override { return *form_; }
+
+private:
+    struct BoundForm : TMainmForm {
+        ScopedMainmForm binding{*this};
+    };
+    TUniMainModule module_;
+    ScopedMainModule moduleBinding_{module_};
+    std::unique_ptr<BoundForm> form_ = std::make_unique<BoundForm>();
+};
+
 struct Session {
     explicit Session(std::uint16_t port) : client(port) {}
     test::LoopbackClient client;
@@ -65,6 +89,41 @@ std::unique_ptr<Session> OpenSession(std::uint16_t port) {
         if (op["name"] == "UnimImageMenu") s->icon = op["id"];
     }
     return s;
+}
+
+// A waiter's phone: the page, its first event (start-up and the login
+// screen) and "Entrar" as Ana.
+bool LogIn(std::uint16_t port) {
+    Session s(port);
+    const auto page = s.client.Get("/");
+    const std::string marker = "data-page=\"";
+    if (page.status != 200) return false;
+    s.page = page.body.substr(page.body.find(marker) + marker.size(), 32);
+    auto event = [&](const std::string& type, std::uint64_t target, nlohmann::json values) {
+        nlohmann::json body = nlohmann::json::object();
+        body["page"] = s.page;
+        body["seq"] = ++s.seq;
+        body["type"] = type;
+        if (target != 0) body["target"] = target;
+        body["values"] = std::move(values);
+        return nlohmann::json::parse(s.client.Post("/quindel/event", body.dump()).body);
+    };
+    std::map<std::string, std::uint64_t> ids;
+    const auto init = event("init", 0, nlohmann::json::object());
+    for (const auto& op : init["ops"]) {
+        if (op["op"] == "create") ids.emplace(op["name"].get<std::string>(), op["id"].get<std::uint64_t>());
+    }
+    nlohmann::json typed = nlohmann::json::object();
+    typed[std::to_string(ids["EditNome_Usuario"])] = 0;
+    typed[std::to_string(ids["EditSenha_Usuario"])] = "1234";
+    const auto dbg = event("click", ids["UnimButtonEntrar"], typed);
+
+    for (const auto& op : dbg["ops"]) {
+        if (op["op"] == "set" && op["id"] == ids["UnimLabelMesa"] && op["props"].contains("caption") &&
+            op["props"]["caption"] == "Selecione a Mesa")
+            return true;
+    }
+    return false;
 }
 
 struct Result {
@@ -117,6 +176,9 @@ int main(int argc, char* argv[]) {
     web::ServerSettings settings;
     settings.address = "127.0.0.1";
     settings.port = 0;
+    // Every client is on this machine's one address.
+    settings.maxSessions = settings.maxSessionsPerAddress = 2000;
+    settings.maxConnections = 3000;
     web::Server server(settings, [] { return std::make_unique<BenchApplication>(); });
     server.Start();
     const std::uint16_t port = server.Port();
@@ -141,16 +203,44 @@ int main(int argc, char* argv[]) {
         std::fflush(stdout);
     }
 
-    // Idle sessions: started (page and first event), then left alone.
+    // Idle sessions of the real application, logged in, then left alone.
     server.Stop();
-    web::Server idle(settings, [] { return std::make_unique<BenchApplication>(); });
+    const int idleSessions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000;
+    rtl::Regional();
+    test::TestDatabase database(test::kDemoScripts);
+    test::RunFolder folder;
+    folder.Ini(database.Location());
+    folder.Picture();
+    web::ServerSettings waiters = settings;
+    waiters.sessionTimeout = std::chrono::seconds(60);
+    web::Server idle(waiters, [] { return std::make_unique<WaiterApplication>(); });
     idle.Start();
-    constexpr int kIdle = 1000;
+    // One session first, so that what every session shares is in place.
+    LogIn(idle.Port());
     const long before = RssKiB();
-    for (int i = 0; i < kIdle; ++i) OpenSession(idle.Port());
+    std::atomic<int> loggedIn{0};
+    std::vector<std::thread> openers;
+    const auto opening = Clock::now();
+    for (int t = 0; t < 8; ++t) {
+        openers.emplace_back([&, t] {
+            for (int i = t; i < idleSessions; i += 8) loggedIn += LogIn(idle.Port()) ? 1 : 0;
+        });
+    }
+    for (auto& t : openers) t.join();
+    const double openSeconds = std::chrono::duration<double>(Clock::now() - opening).count();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const long after = RssKiB();
-    std::printf("\n%d idle sessions: %.1f MB resident in all, %.1f KB per session\n", kIdle, (after - before) / 1024.0,
-                static_cast<double>(after - before) / kIdle);
+    std::printf(
+        "\n%d sessions logged in (%zu open) in %.1f s: %.1f MB resident for them, %.1f KB per session; "
+        "process %.1f MB\n",
+        loggedIn.load(), idle.SessionCount(), openSeconds, (after - before) / 1024.0,
+        static_cast<double>(after - before) / idleSessions, after / 1024.0);
+    std::fflush(stdout);
+    // Reaped after their idle time, and the memory they freed given back.
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    while (idle.SessionCount() > 0 && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::printf("after they were reaped: process %.1f MB\n", RssKiB() / 1024.0);
+    idle.Stop();
     return 0;
 }

@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -242,6 +246,30 @@ TEST(WebImage, TakesJpegAndRefusesWhatIsNone) {
     image.ClearPicture();
     image.LoadJpeg(std::vector<unsigned char>(std::istreambuf_iterator<char>(file), {}));
     EXPECT_EQ(image.PictureBytes(), before);
+}
+
+TEST(WebImage, ControlsLoadingTheSameFileShareOneCopyUntilItChanges) {
+    const std::filesystem::path copy =
+        std::filesystem::temp_directory_path() / ("quindel-picture-" + std::to_string(::getpid()) + ".jpg");
+    const std::filesystem::path source = QUINDEL_SOURCE_DIR "/demo/fundo_quindelmobile.jpg";
+    std::filesystem::copy_file(source, copy, std::filesystem::copy_options::overwrite_existing);
+    Image first(nullptr, "imgFundo");
+    Image second(nullptr, "imgFundo");
+    first.LoadFromFile(copy.string());
+    second.LoadFromFile(copy.string());
+    EXPECT_EQ(first.Picture(), second.Picture());
+
+    // A file written since is read again.
+    std::vector<unsigned char> bytes = first.PictureBytes();
+    bytes.push_back(0);
+    std::ofstream(copy, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::filesystem::last_write_time(copy, std::filesystem::last_write_time(copy) + std::chrono::seconds(1));
+    Image third(nullptr, "imgFundo");
+    third.LoadFromFile(copy.string());
+    EXPECT_EQ(third.PictureBytes(), bytes);
+    EXPECT_NE(third.Picture(), first.Picture());
+    std::filesystem::remove(copy);
 }
 
 TEST(WebControl, FocusRequestGoesToTheRootAndMenuItemsTapTheirMenu) {

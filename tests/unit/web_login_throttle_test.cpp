@@ -20,13 +20,15 @@ TEST(LoginThrottle, TheGapGrowsWithTheFailuresToOneSecondAfterFive) {
     for (const auto& c : cases) EXPECT_EQ(LoginThrottle::Gap(c.failures), c.gap) << c.failures;
 }
 
-// Ms after t0 at which each of `count` attempts asked for at once starts.
+// Ms after t0 at which each of `count` failing attempts asked for at once
+// starts.
 std::vector<long> Turns(LoginThrottle& throttle, Clock::time_point t0, int count, const std::string& user,
                         const std::string& address) {
     std::vector<long> starts;
     for (int i = 0; i < count; ++i) {
         starts.push_back(
             std::chrono::duration_cast<std::chrono::milliseconds>(throttle.Begin(user, address, t0) - t0).count());
+        throttle.Failed(user, address);
     }
     return starts;
 }
@@ -65,9 +67,17 @@ TEST(LoginThrottle, TheRightPasswordAfterItsTurnLogsInAndClearsTheUser) {
     Turns(throttle, t0, 6, "Ana", "10.0.0.1");
     const Clock::time_point turn = throttle.Begin("Ana", "10.0.0.1", t0);
     EXPECT_EQ(turn - t0, 2937500us);
-    throttle.Succeeded("Ana", "10.0.0.1");
+    throttle.Succeeded("Ana");
     // The user's failures are gone: from another address Ana goes at once.
     EXPECT_EQ(throttle.Begin("Ana", "10.0.0.9", turn), turn);
+    throttle.Succeeded("Ana");
+}
+
+TEST(LoginThrottle, WaitersLoggingInAtOnceWaitForNoOne) {
+    LoginThrottle throttle;
+    const Clock::time_point t0 = Clock::now();
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(throttle.Begin("Ana", "10.0.0.1", t0), t0);
+    throttle.Succeeded("Ana");
 }
 
 TEST(LoginThrottle, FailuresFadeAfterAQuietQuarterOfAnHour) {

@@ -158,13 +158,15 @@ public:
     using Control::Control;
     const char* Kind() const override { return "image"; }
     // Reads a JPEG or PNG file; throws std::runtime_error (the control keeps
-    // its picture) when the file cannot be read or is no such picture.
+    // its picture) when the file cannot be read or is no such picture. Every
+    // control that loads the same unchanged file shares one copy of it.
     void LoadFromFile(const std::string& path);
     // Takes JPEG bytes; throws std::runtime_error (the control keeps its
     // picture) when they are no JPEG picture.
     void LoadJpeg(std::vector<unsigned char> bytes);
     // Takes bytes known to be a picture of the given MIME type.
     void SetPicture(std::vector<unsigned char> bytes, std::string mimeType);
+    void SetPicture(std::shared_ptr<const std::vector<unsigned char>> bytes, std::string mimeType);
     void ClearPicture();
     bool HasPicture() const { return picture_ != nullptr; }
     const std::vector<unsigned char>& PictureBytes() const;

@@ -11,6 +11,7 @@
 #include "platform/web/session_manager.h"
 #include "platform/web/static_files.h"
 
+#include <malloc.h>
 #include <spdlog/spdlog.h>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -33,6 +34,7 @@ namespace {
 
 constexpr const char* kCookieName = "QSESSION";
 constexpr std::size_t kHeaderLimit = 8 * 1024;
+constexpr int kMallocArenas = 4;
 constexpr auto kFirstAcceptRetry = std::chrono::milliseconds(10);
 constexpr auto kLastAcceptRetry = std::chrono::milliseconds(1000);
 
@@ -359,6 +361,10 @@ Server::~Server() { Stop(); }
 
 void Server::Start() {
     Impl& s = *impl_;
+    // Hundreds of session workers that each touch little memory: glibc would
+    // give most of them an arena of their own, scattering what sessions free
+    // over dozens of arenas where it is neither reused nor returned.
+    mallopt(M_ARENA_MAX, kMallocArenas);
     const tcp::endpoint endpoint(net::ip::make_address(s.settings.address), s.settings.port);
     s.acceptor.emplace(net::make_strand(s.io));
     s.acceptor->open(endpoint.protocol());

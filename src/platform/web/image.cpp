@@ -5,9 +5,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace quindel::web {
 
@@ -36,19 +39,62 @@ const std::vector<unsigned char>& NoBytes() {
     return none;
 }
 
+// The pictures files hold, one copy for the process while any control
+// shows it (every session's screens load the same few files); a file
+// written since is read again.
+class PictureFiles {
+public:
+    struct Picture {
+        std::shared_ptr<const std::vector<unsigned char>> bytes;
+        std::string mimeType;
+    };
+
+    Picture Load(const std::string& path) {
+        std::error_code ec;
+        const auto written = std::filesystem::last_write_time(path, ec);
+        std::lock_guard lock(mutex_);
+        if (!ec) {
+            const auto it = files_.find(path);
+            if (it != files_.end() && it->second.written == written) {
+                if (auto bytes = it->second.bytes.lock()) return {std::move(bytes), it->second.mimeType};
+            }
+        }
+        Picture picture = Read(path);
+        if (!ec) files_[path] = {picture.bytes, picture.mimeType, written};
+        return picture;
+    }
+
+private:
+    struct Entry {
+        std::weak_ptr<const std::vector<unsigned char>> bytes;
+        std::string mimeType;
+        std::filesystem::file_time_type written;
+    };
+
+    static Picture Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw std::runtime_error("Cannot open file \"" + path + "\". " + std::strerror(errno));
+        auto bytes = std::make_shared<const std::vector<unsigned char>>((std::istreambuf_iterator<char>(in)),
+                                                                        std::istreambuf_iterator<char>());
+        if (IsJpeg(*bytes)) return {std::move(bytes), "image/jpeg"};
+        if (IsPng(*bytes)) return {std::move(bytes), "image/png"};
+        throw std::runtime_error("Unsupported picture format in file \"" + path + "\"");
+    }
+
+    std::mutex mutex_;
+    std::unordered_map<std::string, Entry> files_;
+};
+
+PictureFiles& Files() {
+    static PictureFiles files;
+    return files;
+}
+
 }  // namespace
 
 void Image::LoadFromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("Cannot open file \"" + path + "\". " + std::strerror(errno));
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (IsJpeg(bytes)) {
-        SetPicture(std::move(bytes), "image/jpeg");
-    } else if (IsPng(bytes)) {
-        SetPicture(std::move(bytes), "image/png");
-    } else {
-        throw std::runtime_error("Unsupported picture format in file \"" + path + "\"");
-    }
+    PictureFiles::Picture picture = Files().Load(path);
+    SetPicture(std::move(picture.bytes), std::move(picture.mimeType));
 }
 
 void Image::LoadJpeg(std::vector<unsigned char> bytes) {
@@ -57,7 +103,11 @@ void Image::LoadJpeg(std::vector<unsigned char> bytes) {
 }
 
 void Image::SetPicture(std::vector<unsigned char> bytes, std::string mimeType) {
-    picture_ = std::make_shared<const std::vector<unsigned char>>(std::move(bytes));
+    SetPicture(std::make_shared<const std::vector<unsigned char>>(std::move(bytes)), std::move(mimeType));
+}
+
+void Image::SetPicture(std::shared_ptr<const std::vector<unsigned char>> bytes, std::string mimeType) {
+    picture_ = std::move(bytes);
     mimeType_ = std::move(mimeType);
     MarkChanged();
 }

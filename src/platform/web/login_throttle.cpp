@@ -47,18 +47,19 @@ LoginThrottle::Clock::time_point LoginThrottle::Begin(const std::string& user, c
     for (Record* record : {&byUser, &byAddress}) {
         if (record->failures > 0) start = std::max(start, record->lastStart + gap);
     }
-    for (Record* record : {&byUser, &byAddress}) {
-        record->lastStart = start;
-        ++record->failures;
-    }
+    for (Record* record : {&byUser, &byAddress}) record->lastStart = start;
     return start;
 }
 
-void LoginThrottle::Succeeded(const std::string& user, const std::string& address) {
+void LoginThrottle::Failed(const std::string& user, const std::string& address) {
+    std::lock_guard lock(mutex_);
+    ++users_[user].failures;
+    ++addresses_[address].failures;
+}
+
+void LoginThrottle::Succeeded(const std::string& user) {
     std::lock_guard lock(mutex_);
     users_.erase(user);
-    if (const auto it = addresses_.find(address); it != addresses_.end() && it->second.failures > 0)
-        --it->second.failures;
 }
 
 LoginThrottle& Logins() {
@@ -71,13 +72,15 @@ LoginAttempt::LoginAttempt(std::string user) : user_(std::move(user)), address_(
 }
 
 LoginAttempt::~LoginAttempt() {
-    if (!succeeded_) spdlog::warn("login failed for user \"{}\" from {}", user_, address_);
+    if (succeeded_) return;
+    spdlog::warn("login failed for user \"{}\" from {}", user_, address_);
+    Logins().Failed(user_, address_);
 }
 
 void LoginAttempt::Succeeded() {
     if (succeeded_) return;
     succeeded_ = true;
-    Logins().Succeeded(user_, address_);
+    Logins().Succeeded(user_);
 }
 
 }  // namespace quindel::web

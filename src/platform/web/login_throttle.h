@@ -2,10 +2,10 @@
 // Slows down the guessing of passwords. Each login attempt waits its turn
 // for its user name and for its client address: after a failure the next
 // attempt of either waits longer, growing with the failures up to one second
-// apart after five. Parallel sessions share the turns, so more of them buy
-// no more tries. A success clears the user's failures; the address's fade
-// after a quiet quarter of an hour. Every failure is logged with user and
-// address.
+// apart after five. Turns are booked one after the other, so parallel
+// sessions buy no more tries once failures are counted. A success clears the
+// user's failures; the address's fade after a quiet quarter of an hour.
+// Every failure is logged with user and address.
 //
 //   web::LoginAttempt attempt(user);  // waits its turn (on the session's worker)
 //   ...check the password...          // leaving early counts as a failure
@@ -27,9 +27,10 @@ public:
     static Clock::duration Gap(int failures);
 
     // Books the turn of an attempt asked for at `now` and returns when it may
-    // start. Counted as a failure until Succeeded().
+    // start.
     Clock::time_point Begin(const std::string& user, const std::string& address, Clock::time_point now);
-    void Succeeded(const std::string& user, const std::string& address);
+    void Failed(const std::string& user, const std::string& address);
+    void Succeeded(const std::string& user);
 
 private:
     struct Record {

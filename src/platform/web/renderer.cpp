@@ -2,7 +2,33 @@
 
 #include "platform/web/controls.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace quindel::web::detail {
+
+namespace {
+
+std::size_t KeyHash(const std::string& key) { return std::hash<std::string>{}(key); }
+std::size_t ValueHash(const nlohmann::json& value) { return std::hash<nlohmann::json>{}(value); }
+
+}  // namespace
+
+Renderer::PropertyHashes Renderer::Hashes(const nlohmann::json& props) {
+    PropertyHashes hashes;
+    hashes.reserve(props.size());
+    for (const auto& [key, value] : props.items()) hashes.emplace_back(KeyHash(key), ValueHash(value));
+    return hashes;
+}
+
+void Renderer::Remember(PropertyHashes& sent, std::size_t key, std::size_t value) {
+    const auto it = std::find_if(sent.begin(), sent.end(), [key](const auto& p) { return p.first == key; });
+    if (it == sent.end()) {
+        sent.emplace_back(key, value);
+    } else {
+        it->second = value;
+    }
+}
 
 void Renderer::Reset() {
     sent_.clear();
@@ -22,23 +48,26 @@ void Renderer::Visit(Control& control, std::uint64_t parentId, std::size_t index
     auto it = sent_.find(control.Id());
     if (it == sent_.end()) {
         nlohmann::json props = Describe(control);
+        it = sent_.emplace(control.Id(), Sent{Hashes(props), 0}).first;
         ops.push_back({{"op", "create"},
                        {"id", control.Id()},
                        {"parent", parentId},
                        {"index", index},
                        {"kind", control.Kind()},
                        {"name", control.Name()},
-                       {"props", props}});
-        it = sent_.emplace(control.Id(), Sent{std::move(props), 0}).first;
+                       {"props", std::move(props)}});
     } else if (control.Changed()) {
-        nlohmann::json props = Describe(control);
+        const nlohmann::json props = Describe(control);
         nlohmann::json changed = nlohmann::json::object();
-        for (auto& [key, value] : props.items()) {
-            const auto old = it->second.props.find(key);
-            if (old == it->second.props.end() || *old != value) changed[key] = value;
+        PropertyHashes& sent = it->second.props;
+        for (const auto& [key, value] : props.items()) {
+            const std::size_t keyHash = KeyHash(key);
+            const std::size_t valueHash = ValueHash(value);
+            const auto old = std::find_if(sent.begin(), sent.end(), [&](const auto& p) { return p.first == keyHash; });
+            if (old == sent.end() || old->second != valueHash) changed[key] = value;
         }
         if (!changed.empty()) ops.push_back({{"op", "set"}, {"id", control.Id()}, {"props", changed}});
-        it->second.props = std::move(props);
+        sent = Hashes(props);
     }
     control.ClearChanged();
     it->second.generation = generation_;
@@ -50,7 +79,7 @@ void Renderer::AcknowledgeInput(const Control& control, const nlohmann::json& va
     const char* key = control.InputProperty();
     const auto it = sent_.find(control.Id());
     if (key == nullptr || it == sent_.end()) return;
-    it->second.props[key] = value;
+    Remember(it->second.props, KeyHash(key), ValueHash(value));
 }
 
 nlohmann::json Renderer::Render(Control& root) {

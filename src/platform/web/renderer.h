@@ -2,7 +2,8 @@
 // Turns a session's control tree into the operations the browser runtime
 // applies: "create" for controls it has not seen (with every property),
 // "set" for changed properties only, "remove" for controls that are gone.
-// Remembers what it sent, per control.
+// Remembers what it sent, per control, as a hash of each property's name
+// and value: a session keeps a few bytes per property, not the page's text.
 
 #include "platform/web/blob_store.h"
 #include "platform/web/control.h"
@@ -12,6 +13,8 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace quindel::web::detail {
 
@@ -31,10 +34,14 @@ public:
     void AcknowledgeInput(const Control& control, const nlohmann::json& value);
 
 private:
+    // (hash of a property's name, hash of its value), one per property.
+    using PropertyHashes = std::vector<std::pair<std::size_t, std::size_t>>;
     struct Sent {
-        nlohmann::json props;
+        PropertyHashes props;
         std::uint64_t generation = 0;
     };
+    static PropertyHashes Hashes(const nlohmann::json& props);
+    static void Remember(PropertyHashes& sent, std::size_t key, std::size_t value);
     void Visit(Control& control, std::uint64_t parentId, std::size_t index, nlohmann::json& ops);
     nlohmann::json Describe(const Control& control);
 
