@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace quindel::test {
 
@@ -22,6 +23,15 @@ void LoopbackClient::Connect() {
     if (fd_ < 0) throw std::runtime_error("socket failed");
     int one = 1;
     ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (!sourceAddress.empty()) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        if (::inet_pton(AF_INET, sourceAddress.c_str(), &source.sin_addr) != 1 ||
+            ::bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+            Disconnect();
+            throw std::runtime_error("cannot connect from " + sourceAddress);
+        }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port_);
@@ -57,6 +67,19 @@ LoopbackClient::Response LoopbackClient::Post(const std::string& target, const s
     return Send(request);
 }
 
+// Puts "NAME=value" into the cookie line, in place of a cookie of that name.
+void LoopbackClient::KeepCookie(const std::string& pair) {
+    const std::string name = pair.substr(0, pair.find('=') + 1);
+    std::string kept;
+    for (std::size_t at = 0; at < cookie.size();) {
+        const std::size_t end = std::min(cookie.find("; ", at), cookie.size());
+        const std::string item = cookie.substr(at, end - at);
+        if (item.rfind(name, 0) != 0) kept += item + "; ";
+        at = end + 2;
+    }
+    cookie = kept + pair;
+}
+
 LoopbackClient::Response LoopbackClient::Raw(const std::string& request) { return Send(request); }
 
 LoopbackClient::Response LoopbackClient::Send(const std::string& request, bool bodyless) {
@@ -70,6 +93,7 @@ LoopbackClient::Response LoopbackClient::Send(const std::string& request, bool b
     std::size_t headerEnd = std::string::npos;
     std::size_t length = 0;
     Response response;
+    std::vector<std::string> setCookies;  // every Set-Cookie, as a proxy may add its own
     char buffer[65536];
     for (;;) {
         if (headerEnd != std::string::npos && data.size() >= headerEnd + 4 + length) break;
@@ -95,6 +119,7 @@ LoopbackClient::Response LoopbackClient::Send(const std::string& request, bool b
                                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
                     std::string value = line.substr(colon + 1);
                     value.erase(0, value.find_first_not_of(' '));
+                    if (name == "set-cookie") setCookies.push_back(value);
                     response.headers[name] = value;
                 }
                 pos = next;
@@ -104,8 +129,7 @@ LoopbackClient::Response LoopbackClient::Send(const std::string& request, bool b
         }
     }
     response.body = data.substr(headerEnd + 4, length);
-    if (const auto it = response.headers.find("set-cookie"); it != response.headers.end())
-        cookie = it->second.substr(0, it->second.find(';'));
+    for (const std::string& set : setCookies) KeepCookie(set.substr(0, set.find(';')));
     if (const auto it = response.headers.find("connection"); it != response.headers.end() && it->second == "close")
         Disconnect();
     return response;

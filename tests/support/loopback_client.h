@@ -1,7 +1,7 @@
 #pragma once
 // A small blocking HTTP/1.1 client for talking to a server on this machine
-// (tests and benchmarks): one keep-alive connection, a cookie jar of one
-// cookie, answers read by Content-Length.
+// (tests and benchmarks): one keep-alive connection, a cookie line kept
+// from the answers, answers read by Content-Length.
 //
 //   LoopbackClient client(port);
 //   auto page = client.Get("/");                 // takes the session cookie
@@ -34,15 +34,20 @@ public:
     // Sends bytes as they are and reads one answer (for malformed requests).
     Response Raw(const std::string& request);
 
-    // The cookie sent with every request ("NAME=value"); set from answers.
+    // The cookies sent with every request ("NAME=value; NAME2=value2"); each
+    // Set-Cookie of an answer replaces the cookie of its name.
     std::string cookie;
     // Further header lines ("Name: value\r\n" each) sent with every request.
     std::string headers;
+    // The loopback address to connect from (any of 127.0.0.0/8), so that
+    // many clients are many client addresses; empty: the system's choice.
+    std::string sourceAddress;
 
 private:
     Response Send(const std::string& request, bool bodyless = false);
     void Connect();
     void Disconnect();
+    void KeepCookie(const std::string& pair);
 
     std::uint16_t port_;
     int fd_ = -1;

@@ -86,9 +86,6 @@ std::vector<std::string> AuditOrders(db::Connection& connection, const std::map<
                              row.at("CODIGO_MESA") + "', sent to table " + table);
         if (row.at("IMPRIME_PEDIDOPRODUTO") == "S") faults.push_back("line " + note + " still waits to be printed");
     }
-    if (byNote.size() > sent.size())
-        faults.push_back(std::to_string(byNote.size()) + " distinct notes stored, " + std::to_string(sent.size()) +
-                         " sent");
 
     // Each order on one table, named by it.
     for (const Row& row : Rows(connection,

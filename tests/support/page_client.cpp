@@ -4,8 +4,8 @@
 
 namespace quindel::test {
 
-PageClient::PageClient(std::uint16_t port, const std::string& forwardedFor) : client_(port) {
-    if (!forwardedFor.empty()) client_.headers = "X-Forwarded-For: " + forwardedFor + "\r\n";
+PageClient::PageClient(std::uint16_t port, const std::string& sourceAddress) : client_(port) {
+    client_.sourceAddress = sourceAddress;
 }
 
 void PageClient::Open() {
@@ -64,7 +64,11 @@ std::int64_t PageClient::Find(const std::string& name, const std::string& screen
         if (found != 0) throw std::runtime_error("more than one control named " + name + " in '" + screen + "'");
         found = id;
     }
-    if (found == 0) throw std::runtime_error("no control named " + name + " in '" + screen + "'");
+    if (found == 0) {
+        std::string open;
+        for (const auto& message : messages_) open += " [" + message.second + "]";
+        throw std::runtime_error("no control named " + name + " in '" + screen + "'" + open);
+    }
     return found;
 }
 

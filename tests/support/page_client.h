@@ -30,9 +30,9 @@ namespace quindel::test {
 
 class PageClient {
 public:
-    // `forwardedFor`: when not empty, sent as X-Forwarded-For, as a reverse
-    // proxy in front of the server would for a phone at that address.
-    explicit PageClient(std::uint16_t port, const std::string& forwardedFor = "");
+    // `sourceAddress`: the loopback address the phone connects from (see
+    // LoopbackClient), empty for the system's choice.
+    explicit PageClient(std::uint16_t port, const std::string& sourceAddress = "");
 
     void Open();
     // Taps the control named `name` (inside the screen named `screen` when

@@ -27,7 +27,17 @@ sockaddr_in Loopback(std::uint16_t port) {
     return address;
 }
 
-std::uint16_t FreePort() {
+bool Listens(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = Loopback(port);
+    const bool open = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return open;
+}
+
+}  // namespace
+
+std::uint16_t FreeLoopbackPort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address = Loopback(0);
     socklen_t length = sizeof address;
@@ -40,16 +50,6 @@ std::uint16_t FreePort() {
     return ntohs(address.sin_port);
 }
 
-bool Listens(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = Loopback(port);
-    const bool open = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return open;
-}
-
-}  // namespace
-
 ServerProcess::ServerProcess(const std::string& databaseLocation, const std::vector<std::string>& switches) {
     static int count = 0;
     folder_ = std::filesystem::temp_directory_path() /
@@ -58,7 +58,7 @@ ServerProcess::ServerProcess(const std::string& databaseLocation, const std::vec
     std::filesystem::create_directories(folder_);
     std::ofstream(folder_ / "ConexaoFirebird.ini") << databaseLocation << "\n";
     std::filesystem::copy_file(QUINDEL_SOURCE_DIR "/demo/fundo_quindelmobile.jpg", folder_ / "fundo_quindelmobile.jpg");
-    port_ = FreePort();
+    port_ = FreeLoopbackPort();
 
     std::vector<std::string> args = {QUINDEL_BINARY, "/port=" + std::to_string(port_)};
     args.insert(args.end(), switches.begin(), switches.end());

@@ -16,6 +16,9 @@
 
 namespace quindel::test {
 
+// A loopback port no one listens on now.
+std::uint16_t FreeLoopbackPort();
+
 class ServerProcess {
 public:
     // Raises std::runtime_error when the program does not listen within 15 s.

@@ -83,4 +83,10 @@ std::vector<std::string> Waiter::Review() {
     return lines;
 }
 
+void Waiter::OtherTable() {
+    Timed(Touch::Nothing, [&] { page_.Tap("UnimImageMenu"); });
+    Timed(Touch::Nothing, [&] { page_.Tap("Item7", "UnimMenu1"); });
+    Expect("FrameSelecionaMesa");
+}
+
 }  // namespace quindel::test

@@ -50,6 +50,8 @@ public:
     // "Consumo" of the confirmed table: its lines as the review lists them;
     // then back to the board.
     std::vector<std::string> Review();
+    // "Outra Mesa" from the side menu: the table selection.
+    void OtherTable();
 
 private:
     void Timed(Touch touch, const std::function<void()>& step);
