@@ -208,14 +208,19 @@ void Shift(int w, std::uint16_t port, const Options& options, Clock::time_point 
     std::uniform_int_distribution<int> pause(250, 1000);
     test::PageClient page(port, "127.0." + std::to_string(1 + w / 250) + "." + std::to_string(1 + w % 250));
     int count = 0;
+    // With think time the floor too comes after a pause, as a tap does: both
+    // then find the connection and the server's threads idle.
+    const auto think = [&] {
+        if (options.think) std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+    };
     test::Waiter waiter(page, [&](test::Touch touch, double ms) {
         taps[touch].push_back(ms);
-        if (++count % 4 == 0) {
-            const auto start = Clock::now();
-            if (page.Get("/quindel/custom.css") != 200) throw std::runtime_error("static file refused");
-            floor.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        }
-        if (options.think) std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+        think();
+        if (++count % 4 != 0) return;
+        const auto start = Clock::now();
+        if (page.Get("/quindel/custom.css") != 200) throw std::runtime_error("static file refused");
+        floor.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        think();
     });
     std::string error;
     try {

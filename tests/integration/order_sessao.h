@@ -31,20 +31,9 @@ namespace quindel::test {
 inline const bool kRegionalFixado = UseBrazilianSettings();
 
 // One row of a query, column name to value as text (NULL reads as "").
-using Linha = std::map<std::string, std::string>;
+using Linha = Row;
 
-inline std::vector<Linha> Consultar(db::Connection& conexao, const std::string& sql) {
-    db::DataSet dados(conexao);
-    dados.SetCommandText(sql);
-    dados.Open();
-    std::vector<Linha> linhas;
-    for (dados.First(); !dados.Eof(); dados.Next()) {
-        Linha& linha = linhas.emplace_back();
-        for (std::size_t i = 0; i < dados.FieldCount(); ++i)
-            linha[dados.Fields(i).FieldName()] = dados.Fields(i).IsNull() ? "" : dados.Fields(i).AsString();
-    }
-    return linhas;
-}
+inline std::vector<Linha> Consultar(db::Connection& conexao, const std::string& sql) { return QueryRows(conexao, sql); }
 
 // Everything the order write touches, to compare before and after.
 inline std::vector<Linha> Retrato(db::Connection& conexao) {

@@ -1,27 +1,12 @@
 #include "support/order_audit.h"
 
-#include "platform/db/dataset.h"
+#include "support/test_database.h"
 
 #include <thread>
 
 namespace quindel::test {
 
 namespace {
-
-using Row = std::map<std::string, std::string>;
-
-std::vector<Row> Rows(db::Connection& connection, const std::string& sql) {
-    db::DataSet data(connection);
-    data.SetCommandText(sql);
-    data.Open();
-    std::vector<Row> rows;
-    for (data.First(); !data.Eof(); data.Next()) {
-        Row& row = rows.emplace_back();
-        for (std::size_t i = 0; i < data.FieldCount(); ++i)
-            row[data.Fields(i).FieldName()] = data.Fields(i).IsNull() ? "" : data.Fields(i).AsString();
-    }
-    return rows;
-}
 
 int Occurrences(const std::vector<std::string>& texts, const std::string& part) {
     int times = 0;
@@ -66,10 +51,10 @@ std::vector<std::string> AuditOrders(db::Connection& connection, const std::map<
 
     // Each note on one stored line, of its own table's order, not pending.
     std::map<std::string, std::vector<Row>> byNote;
-    for (Row& row : Rows(connection,
-                         "SELECT P.CODIGO_PEDIDO, P.PEDIDO_ITEM, P.IMPRIME_PEDIDOPRODUTO, M.CODIGO_MESA, "
-                         "CAST(P.OBS_PEDIDOPRODUTO AS VARCHAR(200)) AS NOTA FROM PEDIDO_PRODUTO P "
-                         "LEFT JOIN MESA M ON M.CODIGO_PEDIDO = P.CODIGO_PEDIDO WHERE P.CODIGO_EMPRESA = 1"))
+    for (Row& row : QueryRows(connection,
+                              "SELECT P.CODIGO_PEDIDO, P.PEDIDO_ITEM, P.IMPRIME_PEDIDOPRODUTO, M.CODIGO_MESA, "
+                              "CAST(P.OBS_PEDIDOPRODUTO AS VARCHAR(200)) AS NOTA FROM PEDIDO_PRODUTO P "
+                              "LEFT JOIN MESA M ON M.CODIGO_PEDIDO = P.CODIGO_PEDIDO WHERE P.CODIGO_EMPRESA = 1"))
         byNote[row["NOTA"]].push_back(std::move(row));
     for (const auto& [note, table] : sent) {
         const auto it = byNote.find(note);
@@ -88,27 +73,28 @@ std::vector<std::string> AuditOrders(db::Connection& connection, const std::map<
     }
 
     // Each order on one table, named by it.
-    for (const Row& row : Rows(connection,
-                               "SELECT CODIGO_PEDIDO, COUNT(*) AS MESAS FROM MESA WHERE CODIGO_PEDIDO IS NOT NULL "
-                               "GROUP BY CODIGO_PEDIDO HAVING COUNT(*) > 1"))
+    for (const Row& row : QueryRows(connection,
+                                    "SELECT CODIGO_PEDIDO, COUNT(*) AS MESAS FROM MESA WHERE CODIGO_PEDIDO IS NOT NULL "
+                                    "GROUP BY CODIGO_PEDIDO HAVING COUNT(*) > 1"))
         faults.push_back("order " + row.at("CODIGO_PEDIDO") + " on " + row.at("MESAS") + " tables");
-    for (const Row& row : Rows(connection,
-                               "SELECT M.CODIGO_MESA, P.CODIGO_PEDIDO, P.CODIGO_MESA AS MESA_PEDIDO FROM MESA M "
-                               "JOIN PEDIDO P ON P.CODIGO_EMPRESA = 1 AND P.CODIGO_PEDIDO = M.CODIGO_PEDIDO "
-                               "WHERE P.CODIGO_MESA <> M.CODIGO_MESA"))
+    for (const Row& row : QueryRows(connection,
+                                    "SELECT M.CODIGO_MESA, P.CODIGO_PEDIDO, P.CODIGO_MESA AS MESA_PEDIDO FROM MESA M "
+                                    "JOIN PEDIDO P ON P.CODIGO_EMPRESA = 1 AND P.CODIGO_PEDIDO = M.CODIGO_PEDIDO "
+                                    "WHERE P.CODIGO_MESA <> M.CODIGO_MESA"))
         faults.push_back("table " + row.at("CODIGO_MESA") + " holds order " + row.at("CODIGO_PEDIDO") + " of table " +
                          row.at("MESA_PEDIDO"));
 
     // Pick-up numbers: none twice, and the day's counter at the count given.
-    for (const Row& row : Rows(connection,
-                               "SELECT SENHA_PEDIDO, COUNT(*) AS VEZES FROM PEDIDO WHERE SENHA_PEDIDO > 0 "
-                               "GROUP BY SENHA_PEDIDO HAVING COUNT(*) > 1"))
+    for (const Row& row : QueryRows(connection,
+                                    "SELECT SENHA_PEDIDO, COUNT(*) AS VEZES FROM PEDIDO WHERE SENHA_PEDIDO > 0 "
+                                    "GROUP BY SENHA_PEDIDO HAVING COUNT(*) > 1"))
         faults.push_back("pick-up number " + row.at("SENHA_PEDIDO") + " given " + row.at("VEZES") + " times");
-    const std::vector<Row> given = Rows(connection,
-                                        "SELECT COUNT(*) AS DADAS, COALESCE(MAX(SENHA_PEDIDO), 0) AS MAIOR FROM PEDIDO "
-                                        "WHERE SENHA_PEDIDO > 0 AND CAST(DATA_PEDIDO AS DATE) = CURRENT_DATE");
+    const std::vector<Row> given =
+        QueryRows(connection,
+                  "SELECT COUNT(*) AS DADAS, COALESCE(MAX(SENHA_PEDIDO), 0) AS MAIOR FROM PEDIDO "
+                  "WHERE SENHA_PEDIDO > 0 AND CAST(DATA_PEDIDO AS DATE) = CURRENT_DATE");
     const std::vector<Row> counter =
-        Rows(connection, "SELECT NUMERO_SENHAPDV FROM SENHAPDV WHERE DATA_SENHAPDV = CURRENT_DATE");
+        QueryRows(connection, "SELECT NUMERO_SENHAPDV FROM SENHAPDV WHERE DATA_SENHAPDV = CURRENT_DATE");
     const std::string last = counter.empty() ? "0" : counter.front().at("NUMERO_SENHAPDV");
     if (given.front().at("DADAS") != last || given.front().at("MAIOR") != last)
         faults.push_back("pick-up numbers: " + given.front().at("DADAS") + " given up to " + given.front().at("MAIOR") +

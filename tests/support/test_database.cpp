@@ -1,5 +1,7 @@
 #include "support/test_database.h"
 
+#include "platform/db/dataset.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,6 +136,19 @@ std::unique_ptr<db::Connection> TestDatabase::Connect() const {
     auto connection = std::make_unique<db::Connection>(Params());
     connection->Connect();
     return connection;
+}
+
+std::vector<Row> QueryRows(db::Connection& connection, const std::string& sql) {
+    db::DataSet data(connection);
+    data.SetCommandText(sql);
+    data.Open();
+    std::vector<Row> rows;
+    for (data.First(); !data.Eof(); data.Next()) {
+        Row& row = rows.emplace_back();
+        for (std::size_t i = 0; i < data.FieldCount(); ++i)
+            row[data.Fields(i).FieldName()] = data.Fields(i).IsNull() ? "" : data.Fields(i).AsString();
+    }
+    return rows;
 }
 
 }  // namespace quindel::test

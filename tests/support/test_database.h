@@ -7,6 +7,7 @@
 // be changed with QUINDEL_TEST_DB_DIR), user SYSDBA, page size 8192, UTF8.
 // Scripts run in order through isql-fb, as scripts/demo-db runs them.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ inline constexpr const char* kSysdbaPassword = QUINDEL_SYSDBA_PASSWORD;
 
 // The demo back-office schema and data, relative to the repository root.
 inline const std::vector<std::string> kDemoScripts = {"demo/schema.sql", "demo/data.sql"};
+
+// The rows of a query, each column name to its value as text (NULL as "").
+using Row = std::map<std::string, std::string>;
+std::vector<Row> QueryRows(db::Connection& connection, const std::string& sql);
 
 class TestDatabase {
 public:
