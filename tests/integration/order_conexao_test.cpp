@@ -1,7 +1,8 @@
-// A waiter's session whose database attachment is ended under it, as a
-// server restart ends it: the session attaches again by itself; a write
-// caught in the middle fails as a whole with a plain text, keeps the
-// working order, and the next send stores it once.
+// A waiter's session whose database server restarts, or whose attachment
+// is ended, under it: the session attaches again by itself; a tap while
+// the server is away, or a write caught in the middle, fails as a whole
+// with a plain text and keeps the working order, and the next send stores
+// it once.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "order_sessao.h"
 #include "platform/db/transaction.h"
 #include "platform/web/messages.h"
+#include "support/private_firebird.h"
 
 namespace quindel {
 namespace {
@@ -100,6 +102,39 @@ TEST_F(ConexaoPerdidaTest, AWriteCaughtInTheMiddleFailsAsAWholeAndTheNextSendSto
 
     sessao.motor->GravarPedido("A");
     EXPECT_EQ(NotasGravadas(), (std::vector<std::string>{"primeiro", "segundo"}));
+}
+
+// The same session on a server of the test's own, which is restarted and
+// stopped under it.
+TEST(ServidorReiniciadoTest, TheSessionAttachesAgainAndATapWhileTheServerIsAwayIsToldPlainly) {
+    test::PrivateFirebird servidor;
+    test::TestDatabase banco(test::kDemoScripts, servidor.Address());
+    const std::string mesa = test::NovaMesa(*banco.Connect());
+    banco.Connect()->Execute("UPDATE PRODUTO SET CODIGO_IMPRESSORA = 0");
+    test::SessaoPedido sessao(banco);
+    web::ScopedMessageHandler mensagens;
+    sessao.Entrar();
+    sessao.EscolherMesa(mesa);
+    sessao.Lancar(21, 1, {1}, "primeiro");
+
+    servidor.Restart();
+    ASSERT_TRUE(web::RunHandler([&] { sessao.motor->GravarPedido("A"); }))
+        << ::testing::PrintToString(mensagens.Errors());
+
+    sessao.EscolherMesa(mesa);
+    sessao.Lancar(22, 2, {}, "segundo");
+    servidor.Stop();
+    EXPECT_FALSE(web::RunHandler([&] { sessao.motor->GravarPedido("A"); }));
+    EXPECT_EQ(mensagens.Errors(), std::vector<std::string>{"Sem conexão com o banco de dados. Tente de novo."});
+    EXPECT_EQ(sessao.motor->CDSProduto_Grid.RecordCount(), 2);
+
+    servidor.Start();
+    EXPECT_TRUE(web::RunHandler([&] { sessao.motor->GravarPedido("A"); }));
+    std::vector<std::string> notas;
+    for (const Linha& linha :
+         Consultar(*banco.Connect(), "SELECT OBS_PEDIDOPRODUTO FROM PEDIDO_PRODUTO ORDER BY PEDIDO_ITEM"))
+        notas.push_back(linha.at("OBS_PEDIDOPRODUTO"));
+    EXPECT_EQ(notas, (std::vector<std::string>{"primeiro", "segundo"}));
 }
 
 }  // namespace

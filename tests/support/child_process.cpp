@@ -55,6 +55,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args, const std::file
         if (in >= 0) dup2(in, STDIN_FILENO), close(in);
         // Its own process group: signals meant for the test's terminal stay there.
         setpgid(0, 0);
+        // A folder every user may enter: the test's own may be closed to the server's user.
+        if (chdir("/") != 0) _exit(126);
         if (account != nullptr &&
             (setgid(gid) != 0 || initgroups(options.user.c_str(), gid) != 0 || setuid(uid) != 0)) {
             _exit(126);

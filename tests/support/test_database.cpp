@@ -81,9 +81,9 @@ std::string UniqueFileName() {
 
 }  // namespace
 
-TestDatabase::TestDatabase(const std::vector<std::string>& scripts) {
+TestDatabase::TestDatabase(const std::vector<std::string>& scripts, const std::string& server) {
     const char* dir = std::getenv("QUINDEL_TEST_DB_DIR");
-    location_ = "127.0.0.1:" + (fs::path(dir && *dir ? dir : "/var/tmp/quindel-tests") / UniqueFileName()).string();
+    location_ = server + ":" + (fs::path(dir && *dir ? dir : "/var/tmp/quindel-tests") / UniqueFileName()).string();
     const Outcome created = Run({"isql-fb", "-q", "-b"}, "CREATE DATABASE " + Literal(location_) + " USER " +
                                                              Literal(kUser) + " PASSWORD " + Literal(kSysdbaPassword) +
                                                              " PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;\n");

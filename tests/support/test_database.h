@@ -31,7 +31,9 @@ class TestDatabase {
 public:
     // `scripts`: SQL files, absolute or relative to the repository root.
     // Raises std::runtime_error with isql's output when a step fails.
-    explicit TestDatabase(const std::vector<std::string>& scripts = {});
+    explicit TestDatabase(const std::vector<std::string>& scripts = {}) : TestDatabase(scripts, "127.0.0.1") {}
+    // On the server at `server` ("host" or "host/port") instead.
+    TestDatabase(const std::vector<std::string>& scripts, const std::string& server);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
