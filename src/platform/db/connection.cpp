@@ -3,6 +3,10 @@
 #include <ibase.h>
 #include <spdlog/spdlog.h>
 
+#include <spdlog/spdlog.h>
+#include <type_traits>
+#include <utility>
+
 #include "platform/db/error.h"
 #include "platform/db/fb.h"
 #include "platform/db/names.h"
@@ -20,6 +24,12 @@ std::string TransactionVerb(std::string_view sql) {
     while (!sql.empty() && (static_cast<unsigned char>(sql.back()) <= ' ' || sql.back() == ';')) sql.remove_suffix(1);
     const std::string upper = UpperName(sql);
     return upper == "COMMIT" || upper == "ROLLBACK" ? upper : std::string();
+}
+
+// Keeps `owner` (and what it holds) from ever being destroyed.
+template <typename Owner>
+void Abandon(Owner&& owner) {
+    new std::decay_t<Owner>(std::move(owner));
 }
 
 }  // namespace
@@ -104,12 +114,15 @@ void Connection::Disconnect() {
 
 DbError Connection::Lost(const DbError& error) {
     spdlog::warn("database connection lost ({}): {}", ParamValue("Database"), error.what());
-    // The server knows none of these any more: they are released here
-    // without a word to it.
-    statements_.Clear();
-    reading_.Reset();
-    transaction_.Reset();
-    attachment_.Reset();
+    // The server knows none of these any more, and releasing them may wait
+    // for an answer it never sends (seen once the attachment was ended
+    // through MON$ATTACHMENTS): they are let go unreleased. A few objects
+    // per loss stay behind; losses are rare.
+    Abandon(std::move(transaction_));
+    Abandon(std::move(reading_));
+    Abandon(std::move(statements_));
+    Abandon(std::move(attachment_));
+    statements_ = detail::StatementCache();
     lost_ = true;
     return DbError(lostText_.empty() ? error.what() : lostText_, error.SqlState(), error.GdsCodes());
 }
