@@ -695,6 +695,9 @@ double ProcessCpuSeconds() {
 }
 
 TEST_F(WebServerTest, AcceptingWithoutDescriptorsBacksOffAndRecovers) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' own checks open descriptors, and fail without them";
+#endif
     StartServer();
     const int waiting = ::socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(waiting, 0);
