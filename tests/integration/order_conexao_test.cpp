@@ -44,14 +44,6 @@ protected:
         conexao->Execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " + id);
     }
 
-    std::vector<std::string> NotasGravadas() {
-        std::vector<std::string> notas;
-        for (const Linha& linha :
-             Consultar(*conexao, "SELECT OBS_PEDIDOPRODUTO FROM PEDIDO_PRODUTO ORDER BY PEDIDO_ITEM"))
-            notas.push_back(linha.at("OBS_PEDIDOPRODUTO"));
-        return notas;
-    }
-
     test::TestDatabase banco{test::kDemoScripts};
     std::unique_ptr<db::Connection> conexao = banco.Connect();
     const std::string mesa = test::NovaMesa(*conexao);
@@ -63,7 +55,7 @@ TEST_F(ConexaoPerdidaTest, TheNextTapAfterTheLossWorks) {
     Derrubar(IdDaConexaoDaSessao());
     EXPECT_TRUE(web::RunHandler([&] { sessao.motor->GravarPedido("A"); }));
     EXPECT_TRUE(mensagens.Errors().empty());
-    EXPECT_EQ(NotasGravadas(), (std::vector<std::string>{"primeiro", "segundo"}));
+    EXPECT_EQ(test::NotasGravadas(*conexao), (std::vector<std::string>{"primeiro", "segundo"}));
 }
 
 TEST_F(ConexaoPerdidaTest, AWriteCaughtInTheMiddleFailsAsAWholeAndTheNextSendStoresItOnce) {
@@ -101,7 +93,7 @@ TEST_F(ConexaoPerdidaTest, AWriteCaughtInTheMiddleFailsAsAWholeAndTheNextSendSto
     EXPECT_EQ(sessao.motor->CDSProduto_Grid.RecordCount(), 2);
 
     sessao.motor->GravarPedido("A");
-    EXPECT_EQ(NotasGravadas(), (std::vector<std::string>{"primeiro", "segundo"}));
+    EXPECT_EQ(test::NotasGravadas(*conexao), (std::vector<std::string>{"primeiro", "segundo"}));
 }
 
 // The same session on a server of the test's own, which is restarted and
@@ -130,11 +122,7 @@ TEST(ServidorReiniciadoTest, TheSessionAttachesAgainAndATapWhileTheServerIsAwayI
 
     servidor.Start();
     EXPECT_TRUE(web::RunHandler([&] { sessao.motor->GravarPedido("A"); }));
-    std::vector<std::string> notas;
-    for (const Linha& linha :
-         Consultar(*banco.Connect(), "SELECT OBS_PEDIDOPRODUTO FROM PEDIDO_PRODUTO ORDER BY PEDIDO_ITEM"))
-        notas.push_back(linha.at("OBS_PEDIDOPRODUTO"));
-    EXPECT_EQ(notas, (std::vector<std::string>{"primeiro", "segundo"}));
+    EXPECT_EQ(test::NotasGravadas(*banco.Connect()), (std::vector<std::string>{"primeiro", "segundo"}));
 }
 
 }  // namespace

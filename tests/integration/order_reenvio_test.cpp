@@ -54,15 +54,6 @@ protected:
 
     std::string Situacao() const { return GetParam().situacao; }
 
-    // The notes of the stored lines, in line order.
-    std::vector<std::string> NotasGravadas() {
-        std::vector<std::string> notas;
-        for (const Linha& linha :
-             Consultar(*conexao, "SELECT OBS_PEDIDOPRODUTO FROM PEDIDO_PRODUTO ORDER BY PEDIDO_ITEM"))
-            notas.push_back(linha.at("OBS_PEDIDOPRODUTO"));
-        return notas;
-    }
-
     test::TestDatabase banco{test::kDemoScripts};
     std::unique_ptr<db::Connection> conexao = banco.Connect();
     const std::string mesa = test::NovaMesa(*conexao);
@@ -86,7 +77,7 @@ TEST_P(ReenvioTest, StoresEachLineOnceAndPrintsOnlyWhatWasNotPrinted) {
             EXPECT_THROW(primeiro.motor->GravarPedido("X"), web::SilentAbort);
         }
     }
-    ASSERT_EQ(NotasGravadas(), (std::vector<std::string>{"primeiro", "segundo"}));
+    ASSERT_EQ(test::NotasGravadas(*conexao), (std::vector<std::string>{"primeiro", "segundo"}));
     ConsertarImpressao();
 
     std::vector<std::string> esperadas = {"primeiro", "segundo"};
@@ -104,7 +95,7 @@ TEST_P(ReenvioTest, StoresEachLineOnceAndPrintsOnlyWhatWasNotPrinted) {
     }
     esperadas.push_back("depois");
 
-    EXPECT_EQ(NotasGravadas(), esperadas);
+    EXPECT_EQ(test::NotasGravadas(*conexao), esperadas);
     EXPECT_EQ(Consultar(*conexao, "SELECT COUNT(*) AS N FROM PEDIDO_PRODUTODET").at(0).at("N"), "1");
     // The header's total is that of the lines, each stored once.
     const Linha soma = Consultar(*conexao, "SELECT SUM(VALOR_TOTAL) AS T FROM PEDIDO_PRODUTO").at(0);

@@ -35,6 +35,15 @@ using Linha = Row;
 
 inline std::vector<Linha> Consultar(db::Connection& conexao, const std::string& sql) { return QueryRows(conexao, sql); }
 
+// The notes of every stored order line, in line order: in a test of one
+// table, which lines are stored and how often.
+inline std::vector<std::string> NotasGravadas(db::Connection& conexao) {
+    std::vector<std::string> notas;
+    for (const Linha& linha : Consultar(conexao, "SELECT OBS_PEDIDOPRODUTO FROM PEDIDO_PRODUTO ORDER BY PEDIDO_ITEM"))
+        notas.push_back(linha.at("OBS_PEDIDOPRODUTO"));
+    return notas;
+}
+
 // Everything the order write touches, to compare before and after.
 inline std::vector<Linha> Retrato(db::Connection& conexao) {
     std::vector<Linha> tudo;
