@@ -3,9 +3,10 @@
 #include <ibase.h>
 #include <spdlog/spdlog.h>
 
-#include <spdlog/spdlog.h>
+#include <mutex>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/db/error.h"
 #include "platform/db/fb.h"
@@ -26,10 +27,15 @@ std::string TransactionVerb(std::string_view sql) {
     return upper == "COMMIT" || upper == "ROLLBACK" ? upper : std::string();
 }
 
-// Keeps `owner` (and what it holds) from ever being destroyed.
+// Keeps `owner` (and what it holds) for the rest of the process, never
+// destroyed, and reachable from a list, so that a leak check does not count
+// it as lost. Sessions on several threads may lose their attachments at once.
 template <typename Owner>
 void Abandon(Owner&& owner) {
-    new std::decay_t<Owner>(std::move(owner));
+    static std::mutex guard;
+    static auto* kept = new std::vector<const void*>();
+    std::lock_guard lock(guard);
+    kept->push_back(new std::decay_t<Owner>(std::move(owner)));
 }
 
 }  // namespace
