@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -51,7 +52,7 @@ std::uint16_t FreeLoopbackPort() {
 }
 
 ServerProcess::ServerProcess(const std::string& databaseLocation, const std::vector<std::string>& switches) {
-    static int count = 0;
+    static std::atomic<int> count{0};
     folder_ = std::filesystem::temp_directory_path() /
               ("quindel-server-" + std::to_string(::getpid()) + "-" + std::to_string(++count));
     std::filesystem::remove_all(folder_);
