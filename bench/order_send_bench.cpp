@@ -429,8 +429,8 @@ void EncherHistorico(const std::string& local) {
         "COMMIT;\n",
         sql);
     std::fclose(sql);
-    const std::string isql =
-        "isql-fb -q -user sysdba -password plumbwick '" + local + "' -i " + arquivo + " >/dev/null";
+    const std::string isql = "isql-fb -q -user sysdba -password '" + std::string(quindel::test::kSysdbaPassword) +
+                             "' '" + local + "' -i " + arquivo + " >/dev/null";
     const int saida = std::system(isql.c_str());
     std::remove(arquivo.c_str());
     if (saida != 0) throw std::runtime_error("cannot fill the order history");

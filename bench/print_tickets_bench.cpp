@@ -28,6 +28,7 @@
 #include "reports/pedido_mesa_report.h"
 #include "reports/senha_pdv.h"
 #include "session/main_module.h"
+#include "support/test_database.h"
 
 namespace {
 
@@ -74,7 +75,8 @@ double EngineTickets(const std::string& queue, int tickets) {
     const std::string create =
         std::string(QUINDEL_SOURCE_DIR) + "/scripts/demo-db --force '" + location + "' >/dev/null";
     if (std::system(create.c_str()) != 0) throw std::runtime_error("cannot create " + location);
-    const std::vector<std::string> params = {"DataBase=" + location, "User_Name=sysdba", "Password=plumbwick"};
+    const std::vector<std::string> params = {"DataBase=" + location, "User_Name=sysdba",
+                                             std::string("Password=") + test::kSysdbaPassword};
     db::Connection admin(params);
     admin.Connect();
     admin.Execute("UPDATE IMPRESSORA SET CAMINHO_IMPRESSORA = ?", {queue});
@@ -123,7 +125,8 @@ double EngineTickets(const std::string& queue, int tickets) {
         each = Seconds(printing) / tickets;
     }
     admin.Disconnect();
-    const std::string drop = "echo 'DROP DATABASE;' | isql-fb -q -user sysdba -password plumbwick '" + location + "'";
+    const std::string drop = "echo 'DROP DATABASE;' | isql-fb -q -user sysdba -password '" +
+                             std::string(test::kSysdbaPassword) + "' '" + location + "'";
     if (std::system(drop.c_str()) != 0) std::fprintf(stderr, "print_tickets_bench: %s stays\n", location.c_str());
     return each;
 }
