@@ -519,13 +519,11 @@ int main(int argc, char** argv) {
         Piso(banco, &status, 1, 5);
 
         std::printf("\n1. one session, new order, against the floor (same rows, prepared once, one transaction)\n");
-        double melhor = 1e9;
         int pisoProximo = 100;
         for (int run = 1; run <= 3; ++run) {
             const double envio = EnvioDeUm(local, rodadas);
             const double piso = 1000 * Piso(banco, &status, pisoProximo, rodadas);
             pisoProximo += rodadas;
-            melhor = std::min(melhor, envio);
             std::printf("   run %d: send %6.2f ms, floor %6.2f ms, ratio %.2fx\n", run, envio, piso, envio / piso);
         }
 
@@ -556,6 +554,7 @@ int main(int argc, char** argv) {
         }
 
         std::printf("\n5. one session's new order with 300,000 stored orders (600,000 lines)\n");
+        const double vazio = EnvioDeUm(local, rodadas);
         {
             quindel::db::Connection admin(Parametros(local));
             admin.Connect();
@@ -572,9 +571,9 @@ int main(int argc, char** argv) {
             admin.Execute("CREATE INDEX IX_PEDIDO_PRODUTO_PEDIDO ON PEDIDO_PRODUTO (CODIGO_PEDIDO)");
         }
         const double comIndices = EnvioDeUm(local, rodadas);
-        std::printf("   empty database (best of section 1) %6.2f ms\n", melhor);
-        std::printf("   without the two indexes            %6.2f ms (%.2fx)\n", semIndices, semIndices / melhor);
-        std::printf("   with them                          %6.2f ms (%.2fx)\n", comIndices, comIndices / melhor);
+        std::printf("   before (a few thousand orders)  %6.2f ms\n", vazio);
+        std::printf("   without the two indexes         %6.2f ms (%.2fx)\n", semIndices, semIndices / vazio);
+        std::printf("   with them                       %6.2f ms (%.2fx)\n", comIndices, comIndices / vazio);
 
         std::printf("\n6. section 2 without pick-up numbers (no product asks for one)\n");
         {
