@@ -218,6 +218,44 @@ async function closeMessage(page) {
   await settled(page);
 }
 
+// Taps a control and waits for the answer.
+async function tap(page, name, screen) {
+  await control(page, name, screen).click();
+  await settled(page);
+}
+
+// Taps the first entry of a list that holds `text`.
+async function tapLine(page, list, screen, text) {
+  await control(page, list, screen).locator('li', { hasText: text }).first().click();
+  await settled(page);
+}
+
+// The entries of a list, as shown.
+function lines(page, list, screen) {
+  return control(page, list, screen).locator('li').allTextContents();
+}
+
+// The field names of the screens now shown.
+function visibleScreens(page) {
+  return page.locator('[data-kind="frame"]:visible').evaluateAll((els) => els.map((el) => el.dataset.name));
+}
+
+function title(page) {
+  return control(page, 'UnimLabelMesa').textContent();
+}
+
+// Opens the side menu with the menu icon and waits for its slide-in.
+async function openMenu(page) {
+  await tap(page, 'UnimImageMenu');
+  await control(page, 'UnimMenu1').waitFor({ state: 'visible' });
+  await page.waitForTimeout(300);
+}
+
+async function menuEntry(page, menuId) {
+  await openMenu(page);
+  await tap(page, `Item${menuId}`, 'UnimMenu1');
+}
+
 module.exports = {
   ARTIFACTS,
   closeMessage,
@@ -230,7 +268,14 @@ module.exports = {
   openLogin,
   printWatch,
   rows,
+  lines,
+  menuEntry,
+  openMenu,
   settled,
+  tap,
+  tapLine,
+  title,
+  visibleScreens,
   sql,
   startServer,
 };

@@ -48,11 +48,6 @@ after(async () => {
   if (database) h.dropDatabase(database);
 });
 
-async function tap(page, name, screen) {
-  await h.control(page, name, screen).click();
-  await h.settled(page);
-}
-
 // Logged in as Ana with table `table` confirmed: the board is shown.
 async function atTheBoard(table) {
   const page = await browser.newPage();
@@ -60,20 +55,9 @@ async function atTheBoard(table) {
   await h.login(page, 'Ana', '1234');
   await h.control(page, 'FrameSelecionaMesa').waitFor({ state: 'visible' });
   await h.control(page, 'EditCodigo_Mesa').fill(table);
-  await tap(page, 'UnimBitBtnConfirmaMesa', 'FrameSelecionaMesa');
+  await h.tap(page, 'UnimBitBtnConfirmaMesa', 'FrameSelecionaMesa');
   await h.control(page, 'FrameOpcoesMesa').waitFor({ state: 'visible' });
   return page;
-}
-
-async function visibleScreens(page) {
-  return page.locator('[data-kind="frame"]:visible').evaluateAll((els) => els.map((el) => el.dataset.name));
-}
-
-const lines = (page, list, screen) => h.control(page, list, screen).locator('li').allTextContents();
-
-async function tapLine(page, list, screen, text) {
-  await h.control(page, list, screen).locator('li', { hasText: text }).first().click();
-  await h.settled(page);
 }
 
 // The product by code: types `code` and taps "Confirmar" (or presses the
@@ -88,16 +72,16 @@ async function byCode(page, code, { enter = false } = {}) {
 
 async function chooseExtra(page, label) {
   await h.control(page, 'EditDetalhe', 'FrameLancarProduto').selectOption({ label });
-  await tap(page, 'UnimBitBtn1', 'FrameLancarProduto');
+  await h.tap(page, 'UnimBitBtn1', 'FrameLancarProduto');
 }
 
 // The working order as the review lists it, through the side menu.
 async function workingOrder(page) {
-  await tap(page, 'UnimImageMenu');
-  await tap(page, 'Item5', 'UnimMenu1');
+  await h.tap(page, 'UnimImageMenu');
+  await h.tap(page, 'Item5', 'UnimMenu1');
   await h.control(page, 'FrameConsultaConsumo').waitFor({ state: 'visible' });
   return {
-    lines: await lines(page, 'UnimListProdutos', 'FrameConsultaConsumo'),
+    lines: await h.lines(page, 'UnimListProdutos', 'FrameConsultaConsumo'),
     total: await h.control(page, 'UnimLabelTotal_Pedido', 'FrameConsultaConsumo').textContent(),
   };
 }
@@ -121,9 +105,9 @@ async function picture(page) {
 
 test('the menu: down the category tree to a product, extras, quantity and notes, then its line in the order', async () => {
   const page = await atTheBoard('001');
-  await tap(page, 'UnimLabelCardapio', 'FrameOpcoesMesa');
-  assert.deepEqual(await visibleScreens(page), ['FrameListaCategorias']);
-  const top = await lines(page, 'UnimListCategorias', 'FrameListaCategorias');
+  await h.tap(page, 'UnimLabelCardapio', 'FrameOpcoesMesa');
+  assert.deepEqual(await h.visibleScreens(page), ['FrameListaCategorias']);
+  const top = await h.lines(page, 'UnimListCategorias', 'FrameListaCategorias');
   assert.deepEqual(top.slice(0, 3), ['1 - Bebidas', '2 - Comidas', '3 - Sobremesas']);
   assert.equal(top.length, 17);
   await page.screenshot({ path: path.join(h.ARTIFACTS, 'products-categorias-360x740.png') });
@@ -132,22 +116,22 @@ test('the menu: down the category tree to a product, extras, quantity and notes,
   await last.scrollIntoViewIfNeeded();
   assert.equal(await last.isVisible(), true);
 
-  await tapLine(page, 'UnimListCategorias', 'FrameListaCategorias', '2 - Comidas');
-  assert.deepEqual(await lines(page, 'UnimListCategorias', 'FrameListaCategorias'), [
+  await h.tapLine(page, 'UnimListCategorias', 'FrameListaCategorias', '2 - Comidas');
+  assert.deepEqual(await h.lines(page, 'UnimListCategorias', 'FrameListaCategorias'), [
     '23 - Lanches',
     '22 - Pizzas',
     '24 - Porções',
     '21 - Pratos Executivos',
   ]);
-  await tapLine(page, 'UnimListCategorias', 'FrameListaCategorias', '23 - Lanches');
-  assert.deepEqual(await visibleScreens(page), ['FrameListaProdutos']);
-  const products = await lines(page, 'UnimListProdutos', 'FrameListaProdutos');
+  await h.tapLine(page, 'UnimListCategorias', 'FrameListaCategorias', '23 - Lanches');
+  assert.deepEqual(await h.visibleScreens(page), ['FrameListaProdutos']);
+  const products = await h.lines(page, 'UnimListProdutos', 'FrameListaProdutos');
   assert.ok(products.includes('21 - X-Burguer - VALOR: 22,5'), products.join('\n'));
   assert.ok(products.includes('24 - Misto Quente - VALOR: 12'), products.join('\n'));
   await page.screenshot({ path: path.join(h.ARTIFACTS, 'products-produtos-360x740.png') });
 
-  await tapLine(page, 'UnimListProdutos', 'FrameListaProdutos', '21 - X-Burguer');
-  assert.deepEqual(await visibleScreens(page), ['FrameLancarProduto']);
+  await h.tapLine(page, 'UnimListProdutos', 'FrameListaProdutos', '21 - X-Burguer');
+  assert.deepEqual(await h.visibleScreens(page), ['FrameLancarProduto']);
   const screen = 'FrameLancarProduto';
   assert.equal(await h.control(page, 'UnimLabelNome_Produto', screen).textContent(), 'X-Burguer');
   assert.equal(await h.control(page, 'EditQuantidade', screen).inputValue(), '1');
@@ -157,17 +141,17 @@ test('the menu: down the category tree to a product, extras, quantity and notes,
   const grid = h.control(page, 'UnimDBGrid1', screen);
   assert.deepEqual(await grid.locator('th').allTextContents(), ['Cod.', 'Detalhe', 'Valor']);
   assert.deepEqual(await grid.locator('tbody tr').allInnerTexts(), ['1\tBacon\tR$ 4,00', '2\tOvo\tR$ 2,00']);
-  await tap(page, 'UnimBitBtnMais', screen);
+  await h.tap(page, 'UnimBitBtnMais', screen);
   assert.equal(await h.control(page, 'EditQuantidade', screen).inputValue(), '2');
   // A typed comma stays: the server reads it.
   await h.control(page, 'EditQuantidade', screen).fill('2,5');
   await h.control(page, 'EditObservacaoPedido', screen).fill('sem cebola');
   await page.screenshot({ path: path.join(h.ARTIFACTS, 'products-lancar-foto-360x740.png') });
-  await tap(page, 'UnimButtonConfirma', screen);
+  await h.tap(page, 'UnimButtonConfirma', screen);
 
   // Back at the categories, at the top level; the order holds the line.
-  assert.deepEqual(await visibleScreens(page), ['FrameListaCategorias']);
-  assert.equal((await lines(page, 'UnimListCategorias', 'FrameListaCategorias'))[1], '2 - Comidas');
+  assert.deepEqual(await h.visibleScreens(page), ['FrameListaCategorias']);
+  assert.equal((await h.lines(page, 'UnimListCategorias', 'FrameListaCategorias'))[1], '2 - Comidas');
   const order = await workingOrder(page);
   assert.deepEqual(order.lines, ['21 - X-Burguer [ QTD: 2,50 X R$ 28,50 = R$ 71,25 ]']);
   assert.equal(order.total, 'R$71,25');
@@ -176,21 +160,21 @@ test('the menu: down the category tree to a product, extras, quantity and notes,
 
 test('a category without products is reported and the top level comes back', async () => {
   const page = await atTheBoard('002');
-  await tap(page, 'UnimLabelCardapio', 'FrameOpcoesMesa');
-  await tapLine(page, 'UnimListCategorias', 'FrameListaCategorias', '1 - Bebidas');
-  await tapLine(page, 'UnimListCategorias', 'FrameListaCategorias', '12 - Alcoólicas');
-  await tapLine(page, 'UnimListCategorias', 'FrameListaCategorias', '123 - Vinhos');
+  await h.tap(page, 'UnimLabelCardapio', 'FrameOpcoesMesa');
+  await h.tapLine(page, 'UnimListCategorias', 'FrameListaCategorias', '1 - Bebidas');
+  await h.tapLine(page, 'UnimListCategorias', 'FrameListaCategorias', '12 - Alcoólicas');
+  await h.tapLine(page, 'UnimListCategorias', 'FrameListaCategorias', '123 - Vinhos');
   assert.equal(await h.messageText(page), 'Categoria não possui Produtos');
   await h.closeMessage(page);
-  assert.deepEqual(await visibleScreens(page), ['FrameListaCategorias']);
-  assert.equal((await lines(page, 'UnimListCategorias', 'FrameListaCategorias'))[0], '1 - Bebidas');
+  assert.deepEqual(await h.visibleScreens(page), ['FrameListaCategorias']);
+  assert.equal((await h.lines(page, 'UnimListCategorias', 'FrameListaCategorias'))[0], '1 - Bebidas');
   await page.close();
 });
 
 test('the product by code: blanks, zeros and text that is no number, the Go key, and back to an empty code', async () => {
   const page = await atTheBoard('003');
-  await tap(page, 'UnimLabel3', 'FrameOpcoesMesa');
-  assert.deepEqual(await visibleScreens(page), ['FrameCodigoProduto']);
+  await h.tap(page, 'UnimLabel3', 'FrameOpcoesMesa');
+  assert.deepEqual(await h.visibleScreens(page), ['FrameCodigoProduto']);
   const edit = h.control(page, 'EditCodigo_Produto', 'FrameCodigoProduto');
   assert.equal(await edit.evaluate((el) => el === document.activeElement), true);
   assert.equal(await edit.getAttribute('enterkeyhint'), 'go');
@@ -203,27 +187,27 @@ test('the product by code: blanks, zeros and text that is no number, the Go key,
   await byCode(page, '1;drop table PRODUTO');
   assert.equal(await errorText(page), "'1;drop table PRODUTO' is not a valid integer value");
   assert.equal(h.rows(database, 'SELECT COUNT(*) AS N FROM PRODUTO')[0].N, before);
-  assert.deepEqual(await visibleScreens(page), ['FrameCodigoProduto']);
+  assert.deepEqual(await h.visibleScreens(page), ['FrameCodigoProduto']);
   assert.equal(await edit.inputValue(), '1;drop table PRODUTO');
 
   await byCode(page, '999');
   assert.equal(await h.messageText(page), 'Produto Não Encontrado');
   await h.closeMessage(page);
   assert.equal(await edit.inputValue(), '999');
-  await tap(page, 'UnimBitBtnLimpar', 'FrameCodigoProduto');
+  await h.tap(page, 'UnimBitBtnLimpar', 'FrameCodigoProduto');
   assert.equal(await edit.inputValue(), '');
 
   await byCode(page, '  0024', { enter: true });
-  assert.deepEqual(await visibleScreens(page), ['FrameLancarProduto']);
+  assert.deepEqual(await h.visibleScreens(page), ['FrameLancarProduto']);
   assert.equal(await h.control(page, 'UnimLabelNome_Produto', 'FrameLancarProduto').textContent(), 'Misto Quente');
-  await tap(page, 'UnimButtonConfirma', 'FrameLancarProduto');
-  assert.deepEqual(await visibleScreens(page), ['FrameCodigoProduto']);
+  await h.tap(page, 'UnimButtonConfirma', 'FrameLancarProduto');
+  assert.deepEqual(await h.visibleScreens(page), ['FrameCodigoProduto']);
   assert.equal(await edit.inputValue(), '');
   assert.equal(await edit.evaluate((el) => el === document.activeElement), true);
 
   await byCode(page, '24');
   await h.control(page, 'EditQuantidade', 'FrameLancarProduto').fill('');
-  await tap(page, 'UnimButtonConfirma', 'FrameLancarProduto');
+  await h.tap(page, 'UnimButtonConfirma', 'FrameLancarProduto');
   const order = await workingOrder(page);
   assert.deepEqual(order.lines, [
     '24 - Misto Quente [ QTD: 1,00 X R$ 12,00 = R$ 12,00 ]',
@@ -235,17 +219,17 @@ test('the product by code: blanks, zeros and text that is no number, the Go key,
 
 test('the product picture is shown, kept when its bytes are no picture, and hidden when there is none', async () => {
   const page = await atTheBoard('004');
-  await tap(page, 'UnimLabel3', 'FrameOpcoesMesa');
+  await h.tap(page, 'UnimLabel3', 'FrameOpcoesMesa');
   await byCode(page, '21');
   const shown = await picture(page);
   assert.equal(shown.drawn, true);
 
   // Away through the side menu without confirming, then the next product.
   const next = async (code) => {
-    await tap(page, 'UnimImageMenu');
-    await tap(page, 'Item2', 'UnimMenu1');
+    await h.tap(page, 'UnimImageMenu');
+    await h.tap(page, 'Item2', 'UnimMenu1');
     await byCode(page, code);
-    assert.deepEqual(await visibleScreens(page), ['FrameLancarProduto']);
+    assert.deepEqual(await h.visibleScreens(page), ['FrameLancarProduto']);
   };
   await next('23'); // bytes that are no picture: the one before stays
   assert.deepEqual(await picture(page), shown);
@@ -260,7 +244,7 @@ test('the product picture is shown, kept when its bytes are no picture, and hidd
 
 test('a 60-character name and ten extras stay usable on a phone', async () => {
   const page = await atTheBoard('005');
-  await tap(page, 'UnimLabel3', 'FrameOpcoesMesa');
+  await h.tap(page, 'UnimLabel3', 'FrameOpcoesMesa');
   await byCode(page, '40');
   const screen = 'FrameLancarProduto';
   assert.equal(await h.control(page, 'UnimLabelNome_Produto', screen).textContent(), LONG_NAME);
@@ -294,7 +278,7 @@ test('a 60-character name and ten extras stay usable on a phone', async () => {
   await page.screenshot({ path: path.join(h.ARTIFACTS, 'products-lancar-412x915.png') });
   await page.setViewportSize({ width: 360, height: 740 });
 
-  await tap(page, 'UnimButtonConfirma', screen);
+  await h.tap(page, 'UnimButtonConfirma', screen);
   const order = await workingOrder(page);
   assert.equal(order.lines.length, 1);
   assert.ok(order.lines[0].startsWith(`40 - ${LONG_NAME} [ QTD: 1,00 X R$ 85,00`), order.lines[0]);

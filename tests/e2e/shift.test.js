@@ -38,32 +38,11 @@ async function phone() {
   return browser.newPage();
 }
 
-async function tap(page, name, screen) {
-  await h.control(page, name, screen).click();
-  await h.settled(page);
-}
-
-async function tapLine(page, list, screen, text) {
-  await h.control(page, list, screen).locator('li', { hasText: text }).click();
-  await h.settled(page);
-}
-
-const lines = (page, list, screen) => h.control(page, list, screen).locator('li').allTextContents();
-const visibleScreens = (page) =>
-  page.locator('[data-kind="frame"]:visible').evaluateAll((els) => els.map((el) => el.dataset.name));
-const title = (page) => h.control(page, 'UnimLabelMesa').textContent();
-
-async function menuEntry(page, menuId) {
-  await tap(page, 'UnimImageMenu');
-  await h.control(page, 'UnimMenu1').waitFor({ state: 'visible' });
-  await tap(page, `Item${menuId}`, 'UnimMenu1');
-}
-
 async function confirmTable(page) {
   await h.control(page, 'EditCodigo_Mesa', 'FrameSelecionaMesa').fill(CODE);
-  await tap(page, 'UnimBitBtnConfirmaMesa', 'FrameSelecionaMesa');
-  assert.deepEqual(await visibleScreens(page), ['FrameOpcoesMesa']);
-  assert.equal(await title(page), `Mesa/Comanda: ${CODE}`);
+  await h.tap(page, 'UnimBitBtnConfirmaMesa', 'FrameSelecionaMesa');
+  assert.deepEqual(await h.visibleScreens(page), ['FrameOpcoesMesa']);
+  assert.equal(await h.title(page), `Mesa/Comanda: ${CODE}`);
 }
 
 async function logIn(page, user, password) {
@@ -71,16 +50,16 @@ async function logIn(page, user, password) {
   await h.login(page, user, password);
   await h.control(page, 'FrameSelecionaMesa').waitFor({ state: 'visible' });
   await h.settled(page);
-  assert.equal(await title(page), 'Selecione a Mesa');
+  assert.equal(await h.title(page), 'Selecione a Mesa');
 }
 
 async function send(page) {
-  await menuEntry(page, 0);
-  await tap(page, 'UnimImage3', 'FrameOpcoesMesa');
+  await h.menuEntry(page, 0);
+  await h.tap(page, 'UnimImage3', 'FrameOpcoesMesa');
   assert.equal(await h.messageText(page), 'Pedido Enviado com Sucesso!');
   await h.closeMessage(page);
-  assert.deepEqual(await visibleScreens(page), ['FrameSelecionaMesa']);
-  assert.equal(await title(page), '');
+  assert.deepEqual(await h.visibleScreens(page), ['FrameSelecionaMesa']);
+  assert.equal(await h.title(page), '');
 }
 
 // What the database holds for the table: MESA, its PEDIDO with the lines and
@@ -142,57 +121,57 @@ test("a waiter's shift: two phones on one table, the kitchen and bar tickets, a 
   assert.deepEqual(stored(), { mesa: { CODIGO_PEDIDO: null, SITUACAO_MESA: 'L' }, pedido: [], linhas: [], extras: [] });
 
   // The menu down to a product: Comidas > Lanches > X-Burguer.
-  await tap(ana, 'UnimImage1', 'FrameOpcoesMesa');
-  assert.deepEqual(await visibleScreens(ana), ['FrameListaCategorias']);
-  assert.deepEqual((await lines(ana, 'UnimListCategorias')).sort(), ['1 - Bebidas', '2 - Comidas', '3 - Sobremesas']);
-  await tapLine(ana, 'UnimListCategorias', 'FrameListaCategorias', '2 - Comidas');
+  await h.tap(ana, 'UnimImage1', 'FrameOpcoesMesa');
+  assert.deepEqual(await h.visibleScreens(ana), ['FrameListaCategorias']);
+  assert.deepEqual((await h.lines(ana, 'UnimListCategorias')).sort(), ['1 - Bebidas', '2 - Comidas', '3 - Sobremesas']);
+  await h.tapLine(ana, 'UnimListCategorias', 'FrameListaCategorias', '2 - Comidas');
   // The categories come in the order the database reads them.
-  assert.deepEqual((await lines(ana, 'UnimListCategorias')).sort(), [
+  assert.deepEqual((await h.lines(ana, 'UnimListCategorias')).sort(), [
     '21 - Pratos Executivos', '22 - Pizzas', '23 - Lanches', '24 - Porções',
   ]);
-  await tapLine(ana, 'UnimListCategorias', 'FrameListaCategorias', '23 - Lanches');
-  assert.deepEqual(await visibleScreens(ana), ['FrameListaProdutos']);
-  assert.deepEqual((await lines(ana, 'UnimListProdutos', 'FrameListaProdutos')).sort(), [
+  await h.tapLine(ana, 'UnimListCategorias', 'FrameListaCategorias', '23 - Lanches');
+  assert.deepEqual(await h.visibleScreens(ana), ['FrameListaProdutos']);
+  assert.deepEqual((await h.lines(ana, 'UnimListProdutos', 'FrameListaProdutos')).sort(), [
     '21 - X-Burguer - VALOR: 22,5', '22 - X-Salada - VALOR: 24,5', '23 - X-Tudo - VALOR: 32,9',
     '24 - Misto Quente - VALOR: 12',
   ]);
-  await tapLine(ana, 'UnimListProdutos', 'FrameListaProdutos', '21 - X-Burguer');
-  assert.deepEqual(await visibleScreens(ana), ['FrameLancarProduto']);
+  await h.tapLine(ana, 'UnimListProdutos', 'FrameListaProdutos', '21 - X-Burguer');
+  assert.deepEqual(await h.visibleScreens(ana), ['FrameLancarProduto']);
   assert.equal(await h.control(ana, 'UnimLabelNome_Produto').textContent(), 'X-Burguer');
 
   // Two extras, quantity 2, a note, "Confirma".
   const extra = h.control(ana, 'EditDetalhe', 'FrameLancarProduto');
   for (const option of ['1 - Bacon', '2 - Ovo']) {
     await extra.selectOption({ label: option });
-    await tap(ana, 'UnimBitBtn1', 'FrameLancarProduto');
+    await h.tap(ana, 'UnimBitBtn1', 'FrameLancarProduto');
   }
   const chosen = await h
     .control(ana, 'UnimDBGrid1')
     .locator('tbody tr')
     .evaluateAll((rows) => rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
   assert.deepEqual(chosen, [['1', 'Bacon', 'R$ 4,00'], ['2', 'Ovo', 'R$ 2,00']]);
-  await tap(ana, 'UnimBitBtnMais', 'FrameLancarProduto');
+  await h.tap(ana, 'UnimBitBtnMais', 'FrameLancarProduto');
   assert.equal(await h.control(ana, 'EditQuantidade').inputValue(), '2');
   await h.control(ana, 'EditObservacaoPedido').fill('sem cebola');
   await screenshot(ana, 'shift-product-360x740.png');
-  await tap(ana, 'UnimButtonConfirma', 'FrameLancarProduto');
-  assert.deepEqual(await visibleScreens(ana), ['FrameListaCategorias']);
-  assert.deepEqual((await lines(ana, 'UnimListCategorias')).sort(), ['1 - Bebidas', '2 - Comidas', '3 - Sobremesas']);
+  await h.tap(ana, 'UnimButtonConfirma', 'FrameLancarProduto');
+  assert.deepEqual(await h.visibleScreens(ana), ['FrameListaCategorias']);
+  assert.deepEqual((await h.lines(ana, 'UnimListCategorias')).sort(), ['1 - Bebidas', '2 - Comidas', '3 - Sobremesas']);
   assert.equal(stored().linhas.length, 0);
 
   // A second product by its code: 13, Caipirinha de Limão, made at the bar.
   // The board's tile (not the side menu) sets the way back to the code.
-  await menuEntry(ana, 0);
-  await tap(ana, 'UnimImageCodigoProduto', 'FrameOpcoesMesa');
-  assert.deepEqual(await visibleScreens(ana), ['FrameCodigoProduto']);
+  await h.menuEntry(ana, 0);
+  await h.tap(ana, 'UnimImageCodigoProduto', 'FrameOpcoesMesa');
+  assert.deepEqual(await h.visibleScreens(ana), ['FrameCodigoProduto']);
   await h.control(ana, 'EditCodigo_Produto').fill('13');
-  await tap(ana, 'UnimBitBtnConfirmaMesa', 'FrameCodigoProduto');
-  assert.deepEqual(await visibleScreens(ana), ['FrameLancarProduto']);
+  await h.tap(ana, 'UnimBitBtnConfirmaMesa', 'FrameCodigoProduto');
+  assert.deepEqual(await h.visibleScreens(ana), ['FrameLancarProduto']);
   assert.equal(await h.control(ana, 'UnimLabelNome_Produto').textContent(), 'Caipirinha de Limão');
   assert.equal(await h.control(ana, 'EditObservacaoPedido').inputValue(), '');
   assert.equal(await h.control(ana, 'UnimDBGrid1').locator('tbody tr').count(), 0);
-  await tap(ana, 'UnimButtonConfirma', 'FrameLancarProduto');
-  assert.deepEqual(await visibleScreens(ana), ['FrameCodigoProduto']);
+  await h.tap(ana, 'UnimButtonConfirma', 'FrameLancarProduto');
+  assert.deepEqual(await h.visibleScreens(ana), ['FrameCodigoProduto']);
   assert.equal(await h.control(ana, 'EditCodigo_Produto').inputValue(), '');
 
   // "Enviar": the order, its lines and extras, the table, the day's first
@@ -233,10 +212,10 @@ test("a waiter's shift: two phones on one table, the kitchen and bar tickets, a 
   const bruno = await phone();
   await logIn(bruno, 'Bruno', '1234');
   await confirmTable(bruno);
-  await tap(bruno, 'UnimImage1', 'FrameOpcoesMesa');
-  await tapLine(bruno, 'UnimListCategorias', 'FrameListaCategorias', '3 - Sobremesas');
-  await tapLine(bruno, 'UnimListProdutos', 'FrameListaProdutos', '29 - Pudim de Leite');
-  await tap(bruno, 'UnimButtonConfirma', 'FrameLancarProduto');
+  await h.tap(bruno, 'UnimImage1', 'FrameOpcoesMesa');
+  await h.tapLine(bruno, 'UnimListCategorias', 'FrameListaCategorias', '3 - Sobremesas');
+  await h.tapLine(bruno, 'UnimListProdutos', 'FrameListaProdutos', '29 - Pudim de Leite');
+  await h.tap(bruno, 'UnimButtonConfirma', 'FrameLancarProduto');
   await send(bruno);
   now = stored();
   assert.deepEqual(now.mesa, { CODIGO_PEDIDO: order, SITUACAO_MESA: 'A' });
@@ -256,9 +235,9 @@ test("a waiter's shift: two phones on one table, the kitchen and bar tickets, a 
 
   // The first waiter reviews the table: both waiters' lines and the total.
   await confirmTable(ana);
-  await tap(ana, 'UnimLabel5', 'FrameOpcoesMesa');
-  assert.deepEqual(await visibleScreens(ana), ['FrameConsultaConsumo']);
-  assert.deepEqual(await lines(ana, 'UnimListProdutos', 'FrameConsultaConsumo'), [
+  await h.tap(ana, 'UnimLabel5', 'FrameOpcoesMesa');
+  assert.deepEqual(await h.visibleScreens(ana), ['FrameConsultaConsumo']);
+  assert.deepEqual(await h.lines(ana, 'UnimListProdutos', 'FrameConsultaConsumo'), [
     '21 - X-Burguer [ QTD: 2,00 X R$ 28,50 = R$ 57,00 ]',
     '13 - Caipirinha de Limão [ QTD: 1,00 X R$ 18,00 = R$ 18,00 ]',
     '29 - Pudim de Leite [ QTD: 1,00 X R$ 12,00 = R$ 12,00 ]',
@@ -267,13 +246,13 @@ test("a waiter's shift: two phones on one table, the kitchen and bar tickets, a 
   await screenshot(ana, 'shift-review-360x740.png');
 
   // The caipirinha is cancelled: the rest stays stored, nothing reprints.
-  await menuEntry(ana, 8);
+  await h.menuEntry(ana, 8);
   const items = h.control(ana, 'EditProduto', 'FrameCancelaItem');
   assert.deepEqual((await items.locator('option').allTextContents()).filter(Boolean), [
     '21 - X-Burguer', '13 - Caipirinha de Limão', '29 - Pudim de Leite',
   ]);
   await items.selectOption({ label: '13 - Caipirinha de Limão' });
-  await tap(ana, 'UnimButtonCancelarItem', 'FrameCancelaItem');
+  await h.tap(ana, 'UnimButtonCancelarItem', 'FrameCancelaItem');
   assert.equal(await h.messageText(ana), 'Item Cancelado!!');
   await h.closeMessage(ana);
   now = stored();
@@ -286,12 +265,12 @@ test("a waiter's shift: two phones on one table, the kitchen and bar tickets, a 
 
   // "Fechar Conta": the table asks for the bill, which lists every line and
   // the total at the cash register.
-  await menuEntry(ana, 7);
+  await h.menuEntry(ana, 7);
   await confirmTable(ana);
-  await tap(ana, 'UnimLabel4', 'FrameOpcoesMesa');
+  await h.tap(ana, 'UnimLabel4', 'FrameOpcoesMesa');
   assert.equal(await h.messageText(ana), 'Conta Fechada com Sucesso!');
   await h.closeMessage(ana);
-  assert.deepEqual(await visibleScreens(ana), ['FrameSelecionaMesa']);
+  assert.deepEqual(await h.visibleScreens(ana), ['FrameSelecionaMesa']);
   now = stored();
   assert.deepEqual(now.mesa, { CODIGO_PEDIDO: order, SITUACAO_MESA: 'X' });
   assert.equal(now.pedido[0].IMPRIMEFECHAMENTO_MESA, 'S');

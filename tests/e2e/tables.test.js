@@ -86,30 +86,8 @@ async function confirmTable(page, code) {
   await h.settled(page);
 }
 
-async function tap(page, name, screen) {
-  await h.control(page, name, screen).click();
-  await h.settled(page);
-}
-
-async function visibleScreens(page) {
-  return page.locator('[data-kind="frame"]:visible').evaluateAll((els) => els.map((el) => el.dataset.name));
-}
-
-async function openMenu(page) {
-  await tap(page, 'UnimImageMenu');
-  await h.control(page, 'UnimMenu1').waitFor({ state: 'visible' });
-  await page.waitForTimeout(300); // the slide-in
-}
-
 // A tile of the board, by its icon's or caption's name.
-const tile = (page, name) => tap(page, name, 'FrameOpcoesMesa');
-
-async function menuEntry(page, menuId) {
-  await openMenu(page);
-  await tap(page, `Item${menuId}`, 'UnimMenu1');
-}
-
-const title = (page) => h.control(page, 'UnimLabelMesa').textContent();
+const tile = (page, name) => h.tap(page, name, 'FrameOpcoesMesa');
 
 test('an unknown table is refused; the Go key confirms a known one and the board comes up', async () => {
   const { code } = storedTable([[17, 'Feijoada Completa', 1, 45.9, 'N']]);
@@ -120,7 +98,7 @@ test('an unknown table is refused; the Go key confirms a known one and the board
   await h.control(page, 'EditCodigo_Mesa').press('Enter');
   assert.equal(await h.messageText(page), 'MESA/COMANDA Não cadastrada');
   await h.closeMessage(page);
-  assert.deepEqual(await visibleScreens(page), ['FrameSelecionaMesa']);
+  assert.deepEqual(await h.visibleScreens(page), ['FrameSelecionaMesa']);
   assert.equal(await h.control(page, 'EditCodigo_Mesa').inputValue(), 'NOPE');
   assert.equal(await h.control(page, 'UnimImageMenu').isVisible(), false);
 
@@ -132,9 +110,9 @@ test('an unknown table is refused; the Go key confirms a known one and the board
   await h.control(page, 'FrameOpcoesMesa').waitFor({ state: 'visible' });
   await h.settled(page);
   await page.setViewportSize({ width: 360, height: 740 });
-  assert.equal(await title(page), `Mesa/Comanda: ${code}`);
+  assert.equal(await h.title(page), `Mesa/Comanda: ${code}`);
   assert.equal(await h.control(page, 'UnimImageMenu').isVisible(), true);
-  assert.deepEqual(await visibleScreens(page), ['FrameOpcoesMesa']);
+  assert.deepEqual(await h.visibleScreens(page), ['FrameOpcoesMesa']);
   const tiles = await page
     .locator('[data-name="FrameOpcoesMesa"] [data-kind="panel"]')
     .evaluateAll((els) => els.map((el) => [el.textContent, Math.round(el.getBoundingClientRect().height)]));
@@ -155,11 +133,11 @@ test('board tiles: icon and caption alike, each to its screen', async () => {
     await tile(page, name);
     assert.equal(await h.messageText(page), 'Favoritos não Disponível');
     await h.closeMessage(page);
-    assert.deepEqual(await visibleScreens(page), ['FrameOpcoesMesa']);
+    assert.deepEqual(await h.visibleScreens(page), ['FrameOpcoesMesa']);
   }
 
   await tile(page, 'UnimLabel5');
-  assert.deepEqual(await visibleScreens(page), ['FrameConsultaConsumo']);
+  assert.deepEqual(await h.visibleScreens(page), ['FrameConsultaConsumo']);
   const review = await h.control(page, 'UnimListProdutos', 'FrameConsultaConsumo').locator('li').allTextContents();
   assert.deepEqual(review, [
     '17 - Feijoada Completa [ QTD: 1,00 X R$ 45,90 = R$ 45,90 ]',
@@ -169,22 +147,22 @@ test('board tiles: icon and caption alike, each to its screen', async () => {
   await page.screenshot({ path: path.join(h.ARTIFACTS, 'tables-review-360x740.png') });
   await h.control(page, 'UnimListProdutos', 'FrameConsultaConsumo').locator('li').first().click();
   await h.settled(page);
-  assert.deepEqual(await visibleScreens(page), ['FrameConsultaConsumo']);
-  await tap(page, 'UnimButtonGravarPedido', 'FrameConsultaConsumo');
-  assert.deepEqual(await visibleScreens(page), ['FrameOpcoesMesa']);
+  assert.deepEqual(await h.visibleScreens(page), ['FrameConsultaConsumo']);
+  await h.tap(page, 'UnimButtonGravarPedido', 'FrameConsultaConsumo');
+  assert.deepEqual(await h.visibleScreens(page), ['FrameOpcoesMesa']);
 
   await tile(page, 'UnimImageCodigoProduto');
-  assert.deepEqual(await visibleScreens(page), ['FrameCodigoProduto']);
+  assert.deepEqual(await h.visibleScreens(page), ['FrameCodigoProduto']);
   assert.equal(await h.control(page, 'EditCodigo_Mesa').inputValue(), '');
 
-  await menuEntry(page, 0);
+  await h.menuEntry(page, 0);
   await tile(page, 'UnimImage1');
-  assert.deepEqual(await visibleScreens(page), ['FrameListaCategorias']);
+  assert.deepEqual(await h.visibleScreens(page), ['FrameListaCategorias']);
 
-  await menuEntry(page, 0);
+  await h.menuEntry(page, 0);
   await tile(page, 'UnimLabel6');
-  assert.deepEqual(await visibleScreens(page), ['FrameSelecionaMesa']);
-  assert.equal(await title(page), `Mesa/Comanda: ${code}`);
+  assert.deepEqual(await h.visibleScreens(page), ['FrameSelecionaMesa']);
+  assert.equal(await h.title(page), `Mesa/Comanda: ${code}`);
   assert.equal(await page.locator('[data-role="message"], [data-role="error"]').count(), 0);
   await page.close();
 });
@@ -198,8 +176,8 @@ test('"Enviar" stores the order, prints its kitchen ticket and goes back to the 
   await tile(page, 'UnimImage3');
   assert.equal(await h.messageText(page), 'Pedido Enviado com Sucesso!');
   await h.closeMessage(page);
-  assert.deepEqual(await visibleScreens(page), ['FrameSelecionaMesa']);
-  assert.equal(await title(page), '');
+  assert.deepEqual(await h.visibleScreens(page), ['FrameSelecionaMesa']);
+  assert.equal(await h.title(page), '');
   assert.equal(await h.control(page, 'EditCodigo_Mesa').inputValue(), '');
   assert.equal(await h.control(page, 'EditCodigo_Mesa').evaluate((el) => el === document.activeElement), true);
   assert.equal(await h.control(page, 'UnimImageMenu').isVisible(), true);
@@ -224,9 +202,9 @@ test('"Fechar Conta" prints the bill and keeps the title; without a cash registe
   await tile(page, 'UnimLabel4');
   assert.equal(await h.messageText(page), 'Conta Fechada com Sucesso!');
   // The table selection is in front before the bill is written.
-  assert.deepEqual(await visibleScreens(page), ['FrameSelecionaMesa']);
+  assert.deepEqual(await h.visibleScreens(page), ['FrameSelecionaMesa']);
   await h.closeMessage(page);
-  assert.equal(await title(page), `Mesa/Comanda: ${code}`);
+  assert.equal(await h.title(page), `Mesa/Comanda: ${code}`);
   assert.equal(await h.control(page, 'EditCodigo_Mesa').inputValue(), code);
   assert.deepEqual(tableRow(code), { CODIGO_PEDIDO: String(order), SITUACAO_MESA: 'X' });
   const bills = await cashier.texts(`MESA/COMANDA: ${code}`, 1);
@@ -244,7 +222,7 @@ test('"Fechar Conta" prints the bill and keeps the title; without a cash registe
   await tile(page2, 'UnimImage4');
   assert.equal(await h.messageText(page2), 'Sem Impressora Padrao do Caixa');
   await h.closeMessage(page2);
-  assert.deepEqual(await visibleScreens(page2), ['FrameSelecionaMesa']);
+  assert.deepEqual(await h.visibleScreens(page2), ['FrameSelecionaMesa']);
   assert.equal(await page2.locator('[data-role="message"], [data-role="error"]').count(), 0);
   assert.equal((await cashier.texts(`MESA/COMANDA: ${other.code}`, 0)).length, 0);
   await page2.close();
@@ -254,7 +232,7 @@ test('the side menu opens from the right under the top bar and each entry does i
   const { code, order } = storedTable([[17, 'Feijoada Completa', 1, 45.9, 'N'], [3, 'Água Mineral sem Gás 500ml', 1, 4, '']]);
   const page = await loggedIn();
   await confirmTable(page, code);
-  await openMenu(page);
+  await h.openMenu(page);
   const box = await h.control(page, 'UnimMenu1').boundingBox();
   assert.equal(Math.round(box.x + box.width), 360);
   assert.equal(Math.round(box.y), 45);
@@ -263,12 +241,12 @@ test('the side menu opens from the right under the top bar and each entry does i
     'Consultar Consumo', 'Fechar Conta', 'Outra Mesa', 'Cancelar Item', 'Fechar Menu']);
   await page.screenshot({ path: path.join(h.ARTIFACTS, 'tables-menu-360x740.png') });
   // The icon closes it again, "Favoritos" leaves it open, "Fechar Menu" closes it.
-  await tap(page, 'UnimImageMenu');
+  await h.tap(page, 'UnimImageMenu');
   assert.equal(await h.control(page, 'UnimMenu1').isVisible(), false);
-  await openMenu(page);
-  await tap(page, 'Item3', 'UnimMenu1');
+  await h.openMenu(page);
+  await h.tap(page, 'Item3', 'UnimMenu1');
   assert.equal(await h.control(page, 'UnimMenu1').isVisible(), true);
-  await tap(page, 'Item9', 'UnimMenu1');
+  await h.tap(page, 'Item9', 'UnimMenu1');
   assert.equal(await h.control(page, 'UnimMenu1').isVisible(), false);
 
   const entries = [
@@ -276,26 +254,26 @@ test('the side menu opens from the right under the top bar and each entry does i
     [8, 'FrameCancelaItem'], [7, 'FrameSelecionaMesa'],
   ];
   for (const [menuId, screen] of entries) {
-    await menuEntry(page, menuId);
-    assert.deepEqual(await visibleScreens(page), [screen], `entry ${menuId}`);
+    await h.menuEntry(page, menuId);
+    assert.deepEqual(await h.visibleScreens(page), [screen], `entry ${menuId}`);
     assert.equal(await h.control(page, 'UnimMenu1').isVisible(), false);
   }
   assert.equal(await h.control(page, 'EditCodigo_Mesa').inputValue(), '');
-  assert.equal(await title(page), `Mesa/Comanda: ${code}`);
+  assert.equal(await h.title(page), `Mesa/Comanda: ${code}`);
 
   await confirmTable(page, code);
-  await menuEntry(page, 4);
+  await h.menuEntry(page, 4);
   assert.equal(await h.messageText(page), 'Pedido Enviado com Sucesso!');
   await h.closeMessage(page);
-  assert.deepEqual(await visibleScreens(page), ['FrameSelecionaMesa']);
-  assert.equal(await title(page), '');
+  assert.deepEqual(await h.visibleScreens(page), ['FrameSelecionaMesa']);
+  assert.equal(await h.title(page), '');
   assert.equal(storedLines(order).length, 2);
 
   await confirmTable(page, code);
-  await menuEntry(page, 6);
+  await h.menuEntry(page, 6);
   assert.equal(await h.messageText(page), 'Conta Fechada com Sucesso!');
   await h.closeMessage(page);
-  assert.deepEqual(await visibleScreens(page), ['FrameSelecionaMesa']);
+  assert.deepEqual(await h.visibleScreens(page), ['FrameSelecionaMesa']);
   assert.equal(await h.control(page, 'UnimMenu1').isVisible(), false);
   assert.deepEqual(tableRow(code), { CODIGO_PEDIDO: String(order), SITUACAO_MESA: 'X' });
   assert.equal(await page.locator('[data-role="error"]').count(), 0);
@@ -312,17 +290,17 @@ test('item cancellation takes the picked line off, stores the rest with their ow
   const kitchen = h.printWatch('COZINHA');
   const page = await loggedIn();
   await confirmTable(page, code);
-  await menuEntry(page, 8);
+  await h.menuEntry(page, 8);
   const select = h.control(page, 'EditProduto', 'FrameCancelaItem');
   const options = (await select.locator('option').allTextContents()).filter(Boolean);
   assert.deepEqual(options, ['21 - X-Burguer', '22 - X-Salada', '23 - X-Tudo']);
   assert.equal(await select.evaluate((el) => el.value), '21 - X-Burguer');
   await page.screenshot({ path: path.join(h.ARTIFACTS, 'tables-cancel-360x740.png') });
   await select.selectOption({ index: 2 }); // the second line, after the empty option
-  await tap(page, 'UnimButtonCancelarItem');
+  await h.tap(page, 'UnimButtonCancelarItem');
   assert.equal(await h.messageText(page), 'Item Cancelado!!');
   await h.closeMessage(page);
-  assert.deepEqual(await visibleScreens(page), ['FrameCancelaItem']);
+  assert.deepEqual(await h.visibleScreens(page), ['FrameCancelaItem']);
   assert.deepEqual((await select.locator('option').allTextContents()).filter(Boolean), []);
 
   assert.deepEqual(storedLines(order), [
@@ -339,7 +317,7 @@ test('item cancellation takes the picked line off, stores the rest with their ow
   assert.doesNotMatch(tickets[0], /X-Salada|X-Burguer/);
 
   // Nothing left to pick: "Cancelar" is refused and changes nothing.
-  await tap(page, 'UnimButtonCancelarItem');
+  await h.tap(page, 'UnimButtonCancelarItem');
   await page.locator('[data-role="error"]').waitFor();
   assert.equal(storedLines(order).length, 2);
   await page.close();
@@ -350,10 +328,10 @@ test('"Sair" shows the login and leaves no way to the menu', async () => {
   const page = await loggedIn();
   await confirmTable(page, code);
   await tile(page, 'UnimLabel7');
-  assert.deepEqual(await visibleScreens(page), ['FrameLogin']);
+  assert.deepEqual(await h.visibleScreens(page), ['FrameLogin']);
   assert.equal(await h.control(page, 'UnimImageMenu').isVisible(), false);
   assert.equal(await h.control(page, 'UnimMenu1').isVisible(), false);
-  assert.equal(await title(page), `Mesa/Comanda: ${code}`);
+  assert.equal(await h.title(page), `Mesa/Comanda: ${code}`);
   assert.equal(await h.control(page, 'EditSenha_Usuario').inputValue(), '1234');
   // Logging in again brings the table selection back, still without the menu.
   await h.control(page, 'EditSenha_Usuario').press('Enter');
