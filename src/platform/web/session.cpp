@@ -250,7 +250,11 @@ void Session::Answer(std::uint64_t seq, std::string body) {
     {
         std::lock_guard lock(mutex_);
         if (seq != lastSeq_) return;
+        // Assigning would keep the buffer of the longest answer so far (the
+        // page's first, with every screen in it) for as long as the session
+        // idles; an idle session keeps only what its last answer needs.
         keptAnswer_ = body;
+        keptAnswer_.shrink_to_fit();
         answered_ = true;
         done = std::move(completion_);
         completion_ = nullptr;
