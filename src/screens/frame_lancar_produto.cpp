@@ -59,7 +59,7 @@ TUniFrameLancarProduto::TUniFrameLancarProduto(web::Control* parent, std::string
     pTopo.SetStyle("gap:6px");
     UnimImageProduto.SetStretch(true);
     UnimImageProduto.SetStyle("flex:0 0 118px;height:81px;border-radius:4px");
-    UnimImageProduto.SetPicture(Bytes(kFotoExemplo), "image/svg+xml");
+    UnimImageProduto.SetEmbeddedPicture(kFotoExemplo, "image/svg+xml");
     for (web::Button* botao : {&UnimBitBtnMenos, &UnimBitBtnMais}) {
         botao->SetUIStyle("confirm");
         botao->SetStyle("flex:0 0 47px;height:47px;padding:0;font-size:26px;font-weight:bold");

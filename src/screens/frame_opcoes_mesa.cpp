@@ -10,8 +10,6 @@
 #include "screens/icones.h"
 #include "screens/mainm.h"
 
-#include <cstring>
-
 namespace quindel {
 
 namespace {
@@ -54,7 +52,7 @@ void TUniFrameOpcoesMesa::Montar(web::ContainerPanel& painel, web::Image& icone,
     painel.SetStyle(std::string("grid-column:") + std::to_string(coluna) + (largo ? " / span 2" : "") +
                     ";background:" + cor + ";align-items:center;justify-content:flex-start;overflow:hidden");
     // The icons are dark glyphs: drawn white, like the captions.
-    icone.SetPicture(std::vector<unsigned char>(svg, svg + std::strlen(svg)), "image/svg+xml");
+    icone.SetEmbeddedPicture(svg, "image/svg+xml");
     icone.SetStyle(
         "width:58px;height:54px;flex:0 0 54px;padding:6px;box-sizing:border-box;filter:brightness(0) invert(1)");
     legenda.SetCaption(caption);

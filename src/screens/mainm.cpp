@@ -73,8 +73,7 @@ TMainmForm::TMainmForm() : web::Form("MainmForm") {
     UnimImageMenu.SetAlign(web::Align::Right);
     UnimImageMenu.SetStretch(false);
     UnimImageMenu.SetStyle("width:45px;height:45px;padding:10px;box-sizing:border-box");
-    UnimImageMenu.SetPicture(std::vector<unsigned char>(kMenuIcon, kMenuIcon + std::strlen(kMenuIcon)),
-                             "image/svg+xml");
+    UnimImageMenu.SetEmbeddedPicture(kMenuIcon, "image/svg+xml");
     UnimImageMenu.OnClick = [this](web::Control& sender) { UnimImageMenuClick(sender); };
 
     pBody.SetAlign(web::Align::Client);

@@ -272,6 +272,17 @@ TEST(WebImage, ControlsLoadingTheSameFileShareOneCopyUntilItChanges) {
     std::filesystem::remove(copy);
 }
 
+TEST(WebImage, ControlsShowingTheSameBuiltInPictureShareOneCopy) {
+    static constexpr char kIcone[] = R"(<svg xmlns="http://www.w3.org/2000/svg"/>)";
+    Image first(nullptr, "UnimImage1");
+    Image second(nullptr, "UnimImage1");
+    first.SetEmbeddedPicture(kIcone, "image/svg+xml");
+    second.SetEmbeddedPicture(kIcone, "image/svg+xml");
+    EXPECT_EQ(first.Picture(), second.Picture());
+    EXPECT_EQ(std::string(first.PictureBytes().begin(), first.PictureBytes().end()), kIcone);
+    EXPECT_EQ(second.MimeType(), "image/svg+xml");
+}
+
 TEST(WebControl, FocusRequestGoesToTheRootAndMenuItemsTapTheirMenu) {
     Form form("Form");
     ContainerPanel body(&form, "pBody");

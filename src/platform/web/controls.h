@@ -167,6 +167,10 @@ public:
     // Takes bytes known to be a picture of the given MIME type.
     void SetPicture(std::vector<unsigned char> bytes, std::string mimeType);
     void SetPicture(std::shared_ptr<const std::vector<unsigned char>> bytes, std::string mimeType);
+    // A picture built into the program (an icon drawn in the code): every
+    // control that shows the same text shares one copy of it for the
+    // process. `text` lives as long as the program (a literal).
+    void SetEmbeddedPicture(const char* text, std::string mimeType);
     void ClearPicture();
     bool HasPicture() const { return picture_ != nullptr; }
     const std::vector<unsigned char>& PictureBytes() const;

@@ -90,6 +90,17 @@ PictureFiles& Files() {
     return files;
 }
 
+// The pictures built into the program, by the address of their text: one
+// copy each, made by the first control that shows it, kept for the process.
+std::shared_ptr<const std::vector<unsigned char>> EmbeddedBytes(const char* text) {
+    static std::mutex mutex;
+    static std::unordered_map<const char*, std::shared_ptr<const std::vector<unsigned char>>> pictures;
+    std::lock_guard lock(mutex);
+    auto& bytes = pictures[text];
+    if (!bytes) bytes = std::make_shared<const std::vector<unsigned char>>(text, text + std::strlen(text));
+    return bytes;
+}
+
 }  // namespace
 
 void Image::LoadFromFile(const std::string& path) {
@@ -110,6 +121,10 @@ void Image::SetPicture(std::shared_ptr<const std::vector<unsigned char>> bytes, 
     picture_ = std::move(bytes);
     mimeType_ = std::move(mimeType);
     MarkChanged();
+}
+
+void Image::SetEmbeddedPicture(const char* text, std::string mimeType) {
+    SetPicture(EmbeddedBytes(text), std::move(mimeType));
 }
 
 void Image::ClearPicture() {
