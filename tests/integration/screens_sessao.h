@@ -22,8 +22,8 @@
 #include "screens/frame_opcoes_mesa.h"
 #include "screens/frame_seleciona_mesa.h"
 #include "screens/mainm.h"
+#include "sessao_tela.h"
 #include "session/main_module.h"
-#include "support/run_folder.h"
 #include "support/test_database.h"
 
 namespace quindel::test {
@@ -39,7 +39,7 @@ struct LinhaDoPedido {
     std::vector<std::pair<int, std::string>> extras = {};
 };
 
-class TelasTest : public ::testing::Test {
+class TelasTest : public ::testing::Test, protected SessaoDeTela {
 protected:
     TelasTest() {
         // The production printers are off unless a test wants its tickets.
@@ -158,12 +158,6 @@ protected:
 
     TestDatabase banco{kDemoScripts};
     std::unique_ptr<db::Connection> conexao = banco.Connect();
-    RunFolder pasta;
-    TUniMainModule modulo;
-    ScopedMainModule ligacaoModulo{modulo};
-    TMainmForm form;
-    ScopedMainmForm ligacaoForm{form};
-    web::ScopedMessageHandler mensagens;
 };
 
 }  // namespace quindel::test

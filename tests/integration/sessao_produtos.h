@@ -16,16 +16,16 @@
 #include "screens/frame_lista_categorias.h"
 #include "screens/frame_lista_produtos.h"
 #include "screens/mainm.h"
+#include "sessao_tela.h"
 #include "session/main_module.h"
 #include "support/regional.h"
-#include "support/run_folder.h"
 #include "support/test_database.h"
 
 namespace quindel::test {
 
 inline const bool kRegionalDosProdutos = UseBrazilianSettings();
 
-class SessaoProdutos : public ::testing::Test {
+class SessaoProdutos : public ::testing::Test, protected SessaoDeTela {
 protected:
     static void SetUpTestSuite() {
         banco = new TestDatabase({"demo/schema.sql", "tests/integration/screens_produtos.sql"});
@@ -81,12 +81,6 @@ protected:
     }
 
     static TestDatabase* banco;
-    RunFolder pasta;
-    TUniMainModule modulo;
-    ScopedMainModule ligacaoModulo{modulo};
-    TMainmForm form;
-    ScopedMainmForm ligacaoForm{form};
-    web::ScopedMessageHandler mensagens;
 };
 
 inline TestDatabase* SessaoProdutos::banco = nullptr;
