@@ -283,6 +283,18 @@ TEST(WebImage, ControlsShowingTheSameBuiltInPictureShareOneCopy) {
     EXPECT_EQ(second.MimeType(), "image/svg+xml");
 }
 
+TEST(WebControl, ControlsOfTheSameStyleShareOneCopyOfItsText) {
+    Label first(nullptr, "UnimLabel1");
+    Label second(nullptr, "UnimLabel1");
+    first.SetStyle(std::string("font-size:16px;") + "color:#000");
+    second.SetStyle("font-size:16px;color:#000");
+    EXPECT_EQ(&first.Style(), &second.Style());
+    second.SetStyle("font-size:18px;color:#000");
+    EXPECT_EQ(first.Style(), "font-size:16px;color:#000");
+    EXPECT_EQ(second.Style(), "font-size:18px;color:#000");
+    EXPECT_TRUE(Label(nullptr, "UnimLabel2").Style().empty());
+}
+
 TEST(WebControl, FocusRequestGoesToTheRootAndMenuItemsTapTheirMenu) {
     Form form("Form");
     ContainerPanel body(&form, "pBody");

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <unordered_set>
 
 namespace quindel::web {
 
@@ -12,6 +14,21 @@ namespace {
 std::uint64_t NextId() {
     static std::atomic<std::uint64_t> next{1};
     return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+// The one copy of a style text for the process. Styles come from the
+// screens' code, never from data, so the set stays as small as the code's
+// own styles; its elements never move, so a control keeps a pointer.
+const std::string* Shared(std::string text) {
+    static std::mutex mutex;
+    static std::unordered_set<std::string> texts;
+    std::lock_guard lock(mutex);
+    return &*texts.insert(std::move(text)).first;
+}
+
+const std::string* NoText() {
+    static const std::string* const empty = Shared({});
+    return empty;
 }
 
 const char* AlignName(Align align) {
@@ -34,7 +51,13 @@ const char* AlignName(Align align) {
 
 }  // namespace
 
-Control::Control(Control* parent, std::string name) : parent_(parent), name_(std::move(name)), id_(NextId()) {
+Control::Control(Control* parent, std::string name)
+    : parent_(parent),
+      name_(std::move(name)),
+      id_(NextId()),
+      styleClass_(NoText()),
+      uiStyle_(NoText()),
+      style_(NoText()) {
     if (parent_ != nullptr) parent_->AddChild(this);
 }
 
@@ -68,20 +91,20 @@ void Control::SetVisible(bool visible) {
 }
 
 void Control::SetStyleClass(std::string styleClass) {
-    if (styleClass_ == styleClass) return;
-    styleClass_ = std::move(styleClass);
+    if (*styleClass_ == styleClass) return;
+    styleClass_ = Shared(std::move(styleClass));
     MarkChanged();
 }
 
 void Control::SetUIStyle(std::string uiStyle) {
-    if (uiStyle_ == uiStyle) return;
-    uiStyle_ = std::move(uiStyle);
+    if (*uiStyle_ == uiStyle) return;
+    uiStyle_ = Shared(std::move(uiStyle));
     MarkChanged();
 }
 
 void Control::SetStyle(std::string style) {
-    if (style_ == style) return;
-    style_ = std::move(style);
+    if (*style_ == style) return;
+    style_ = Shared(std::move(style));
     MarkChanged();
 }
 
@@ -103,9 +126,9 @@ void Control::Change() {
 
 void Control::Describe(nlohmann::json& props) const {
     props["visible"] = visible_;
-    props["styleClass"] = styleClass_;
-    props["uiStyle"] = uiStyle_;
-    props["style"] = style_;
+    props["styleClass"] = *styleClass_;
+    props["uiStyle"] = *uiStyle_;
+    props["style"] = *style_;
     props["align"] = AlignName(align_);
     props["clickable"] = static_cast<bool>(OnClick);
     props["changeEvent"] = static_cast<bool>(OnChange);

@@ -46,14 +46,17 @@ public:
     void SetVisible(bool visible);
 
     // Classes of the server's style sheet (for example "BotaoLaranja").
-    const std::string& StyleClass() const { return styleClass_; }
+    // Like the look and the inline style below, the text is written by the
+    // screens' code, the same for every session: one copy of each distinct
+    // text is kept for the process, and the control points at it.
+    const std::string& StyleClass() const { return *styleClass_; }
     void SetStyleClass(std::string styleClass);
     // The mobile button look: "confirm", "decline", "action" or empty.
-    const std::string& UIStyle() const { return uiStyle_; }
+    const std::string& UIStyle() const { return *uiStyle_; }
     void SetUIStyle(std::string uiStyle);
     // Inline CSS declarations written by the screen's own code (colours,
     // fonts, sizes). Never built from data.
-    const std::string& Style() const { return style_; }
+    const std::string& Style() const { return *style_; }
     void SetStyle(std::string style);
     Align GetAlign() const { return align_; }
     void SetAlign(Align align);
@@ -96,9 +99,9 @@ private:
     std::vector<Control*> children_;
     bool visible_ = true;
     bool changed_ = true;
-    std::string styleClass_;
-    std::string uiStyle_;
-    std::string style_;
+    const std::string* styleClass_;
+    const std::string* uiStyle_;
+    const std::string* style_;
     Align align_ = Align::None;
     Control* focusRequest_ = nullptr;
 };
