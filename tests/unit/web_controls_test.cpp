@@ -283,12 +283,14 @@ TEST(WebImage, ControlsShowingTheSameBuiltInPictureShareOneCopy) {
     EXPECT_EQ(second.MimeType(), "image/svg+xml");
 }
 
-TEST(WebControl, ControlsOfTheSameStyleShareOneCopyOfItsText) {
+TEST(WebControl, ControlsOfTheSameNameOrStyleShareOneCopyOfItsText) {
     Label first(nullptr, "UnimLabel1");
     Label second(nullptr, "UnimLabel1");
     first.SetStyle(std::string("font-size:16px;") + "color:#000");
     second.SetStyle("font-size:16px;color:#000");
     EXPECT_EQ(&first.Style(), &second.Style());
+    EXPECT_EQ(&first.Name(), &second.Name());
+    EXPECT_EQ(first.Name(), "UnimLabel1");
     second.SetStyle("font-size:18px;color:#000");
     EXPECT_EQ(first.Style(), "font-size:16px;color:#000");
     EXPECT_EQ(second.Style(), "font-size:18px;color:#000");

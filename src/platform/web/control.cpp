@@ -16,9 +16,10 @@ std::uint64_t NextId() {
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-// The one copy of a style text for the process. Styles come from the
+// The one copy of a name or style text for the process. Both come from the
 // screens' code, never from data, so the set stays as small as the code's
-// own styles; its elements never move, so a control keeps a pointer.
+// own names and styles; its elements never move, so a control keeps a
+// pointer.
 const std::string* Shared(std::string text) {
     static std::mutex mutex;
     static std::unordered_set<std::string> texts;
@@ -53,7 +54,7 @@ const char* AlignName(Align align) {
 
 Control::Control(Control* parent, std::string name)
     : parent_(parent),
-      name_(std::move(name)),
+      name_(Shared(std::move(name))),
       id_(NextId()),
       styleClass_(NoText()),
       uiStyle_(NoText()),

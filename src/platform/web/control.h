@@ -25,13 +25,14 @@ enum class Align { None, Top, Bottom, Left, Right, Client };
 class Control {
 public:
     // A control with a parent is added to the parent's children and lives no
-    // longer than the parent; its name is the field name of its owner.
+    // longer than the parent; its name is the field name of its owner, kept
+    // once for the process like the style texts below.
     Control(Control* parent, std::string name);
     virtual ~Control();
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
 
-    const std::string& Name() const { return name_; }
+    const std::string& Name() const { return *name_; }
     // Unique within the process, never reused: the browser's handle.
     std::uint64_t Id() const { return id_; }
     Control* Parent() const { return parent_; }
@@ -94,7 +95,7 @@ private:
     void RemoveChild(Control* child);
 
     Control* parent_;
-    std::string name_;
+    const std::string* name_;
     std::uint64_t id_;
     std::vector<Control*> children_;
     bool visible_ = true;
