@@ -61,24 +61,9 @@ Band PedidoMesaReport::LineBand() {
 }
 
 Band PedidoMesaReport::SenhaBand(const std::string& stamp) {
-    return Band{.height = 29}
-        .Add(TextBox{
-            .left = 1, .top = 0, .width = 74, .height = 5, .text = stamp, .font = Regular(10), .align = Align::Center})
-        .Add(TextBox{.left = 0,
-                     .top = 6,
-                     .width = kTicketWidth,
-                     .height = 7,
-                     .text = FieldText(senha_, "LINHA1_SENHA", settings_),
-                     .font = Bold(20),
-                     .align = Align::Center,
-                     .frameTop = LineStyle::Dotted})
-        .Add(TextBox{.left = 2,
-                     .top = 15,
-                     .width = 67,
-                     .height = 11,
-                     .text = FieldText(senha_, "LINHA2_SENHA", settings_),
-                     .font = Bold(20),
-                     .align = Align::Center});
+    return TicketSenhaBand(SenhaLayout{.height = 29, .stampLeft = 1, .stampTop = 0, .linha1Top = 6, .linha2Top = 15},
+                           stamp, FieldText(senha_, "LINHA1_SENHA", settings_),
+                           FieldText(senha_, "LINHA2_SENHA", settings_));
 }
 
 print::Document PedidoMesaReport::Build() {

@@ -57,24 +57,9 @@ Band PedidoProdutoReport::TicketBand() {
 }
 
 Band PedidoProdutoReport::SenhaBand(const std::string& stamp) {
-    return Band{.height = 33}
-        .Add(TextBox{
-            .left = -2, .top = 1, .width = 74, .height = 5, .text = stamp, .font = Regular(10), .align = Align::Center})
-        .Add(TextBox{.left = 0,
-                     .top = 10,
-                     .width = kTicketWidth,
-                     .height = 7,
-                     .text = FieldText(senha_, "LINHA1_SENHA", settings_),
-                     .font = Bold(20),
-                     .align = Align::Center,
-                     .frameTop = LineStyle::Dotted})
-        .Add(TextBox{.left = 2,
-                     .top = 19,
-                     .width = 67,
-                     .height = 11,
-                     .text = FieldText(senha_, "LINHA2_SENHA", settings_),
-                     .font = Bold(20),
-                     .align = Align::Center});
+    return TicketSenhaBand(SenhaLayout{.height = 33, .stampLeft = -2, .stampTop = 1, .linha1Top = 10, .linha2Top = 19},
+                           stamp, FieldText(senha_, "LINHA1_SENHA", settings_),
+                           FieldText(senha_, "LINHA2_SENHA", settings_));
 }
 
 print::Document PedidoProdutoReport::Build() {

@@ -1,7 +1,8 @@
 #pragma once
 // What the two production tickets share: roll paper 75 mm wide with 1 mm
 // side and 7 mm top and bottom margins (73 mm printable), one page as long
-// as the ticket, Arial throughout, the title band and the band of an extra.
+// as the ticket, Arial throughout, the title band, the band of an extra and
+// the pick-up number band.
 
 #include <string>
 
@@ -42,6 +43,45 @@ inline print::Band TicketExtraBand(const std::string& descricao) {
                                                        .text = " " + descricao,
                                                        .font = Regular(9),
                                                        .stretch = true});
+}
+
+// Where each ticket places its pick-up number band: the two templates put
+// the same three boxes at slightly different heights.
+struct SenhaLayout {
+    double height;
+    double stampLeft;
+    double stampTop;
+    double linha1Top;
+    double linha2Top;
+};
+
+// The pick-up number: the print stamp, then the counter's two lines in large
+// bold, the first under a dotted rule.
+inline print::Band TicketSenhaBand(const SenhaLayout& at, const std::string& stamp, const std::string& linha1,
+                                   const std::string& linha2) {
+    return print::Band{.height = at.height}
+        .Add(print::TextBox{.left = at.stampLeft,
+                            .top = at.stampTop,
+                            .width = 74,
+                            .height = 5,
+                            .text = stamp,
+                            .font = Regular(10),
+                            .align = print::Align::Center})
+        .Add(print::TextBox{.left = 0,
+                            .top = at.linha1Top,
+                            .width = kTicketWidth,
+                            .height = 7,
+                            .text = linha1,
+                            .font = Bold(20),
+                            .align = print::Align::Center,
+                            .frameTop = print::LineStyle::Dotted})
+        .Add(print::TextBox{.left = 2,
+                            .top = at.linha2Top,
+                            .width = 67,
+                            .height = 11,
+                            .text = linha2,
+                            .font = Bold(20),
+                            .align = print::Align::Center});
 }
 
 }  // namespace quindel::reports
