@@ -317,6 +317,52 @@ TEST_F(ConnectionTest, AnApplyOnALostConnectionIsNoFailedRow) {
     EXPECT_EQ(Count(*other), 2);
 }
 
+TEST_F(ConnectionTest, AReleasedConnectionLeavesTheServerAndAttachesAgainAtItsNextStatement) {
+    auto attached = [&](std::int64_t id) {
+        other->StartTransaction();  // a fresh snapshot of the monitoring tables
+        DataSet rows(*other);
+        rows.SetCommandText("SELECT COUNT(*) AS N FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " +
+                            std::to_string(id));
+        rows.Open();
+        const bool found = rows.FieldByName("N").AsInteger() == 1;
+        other->Rollback();
+        return found;
+    };
+    auto attachmentId = [&] {
+        DataSet id(*connection);
+        id.SetCommandText("SELECT CURRENT_CONNECTION AS ID FROM RDB$DATABASE");
+        id.Open();
+        return id.FieldByName("ID").AsInteger();
+    };
+    connection->Execute("CREATE TABLE B (ID INTEGER NOT NULL PRIMARY KEY, TEXTO BLOB SUB_TYPE TEXT)");
+    connection->Execute("INSERT INTO B VALUES (1, ?)", {std::string(40000, 'x')});
+    DataSet withBlob(*connection);
+    withBlob.SetCommandText("SELECT * FROM B");
+    withBlob.Open();  // its blob is read when asked for, below
+
+    const std::int64_t first = attachmentId();
+    connection->Release();
+    EXPECT_FALSE(attached(first));
+    EXPECT_EQ(Count(*connection), 1);
+    const std::int64_t second = attachmentId();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(withBlob.FieldByName("TEXTO").AsString(), std::string(40000, 'x'));
+
+    // An open transaction keeps its attachment.
+    connection->StartTransaction();
+    connection->Execute("INSERT INTO T VALUES (2, 'dois')");
+    connection->Release();
+    connection->Commit();
+    EXPECT_EQ(Count(*other), 2);
+    EXPECT_EQ(attachmentId(), second);
+
+    // One ended while it idled is let go without waiting on it.
+    EndAttachment(*connection, *other);
+    connection->Release();
+    EXPECT_FALSE(connection->Connected());
+    EXPECT_EQ(Count(*connection), 2);
+}
+
 TEST_F(ConnectionTest, WrongPasswordOrLocationIsRefusedWithTheServersText) {
     Connection wrong(database.Params());
     for (std::string& line : wrong.Params())

@@ -66,7 +66,7 @@ void Connection::SetDatabase(const std::string& location) {
 
 void Connection::Connect() {
     if (Connected()) return;
-    lost_ = false;
+    reattach_ = false;
     const std::string location = ParamValue("Database");
     std::string role = ParamValue("RoleName");
     if (role.empty()) role = ParamValue("Role");
@@ -86,7 +86,7 @@ void Connection::Connect() {
     } catch (const Firebird::FbException& e) {
         // Still away: the next use tries again.
         const DbError error = fb::ToDbError(e);
-        lost_ = lost_ || error.IsConnectionLost();
+        reattach_ = reattach_ || error.IsConnectionLost();
         throw error;
     }
 }
@@ -118,6 +118,27 @@ void Connection::Disconnect() {
     }
 }
 
+void Connection::Release() {
+    if (!Connected() || InTransaction()) return;
+    // An attachment ended while it idled (a server restart, the back
+    // office) is let go as a lost one: a detach could wait on it.
+    fb::StatusScope status;
+    try {
+        attachment_->ping(status.get());
+    } catch (const Firebird::FbException& e) {
+        if (const DbError error = fb::ToDbError(e); error.IsConnectionLost()) {
+            Lost(error);
+            return;
+        }
+    }
+    try {
+        Disconnect();
+    } catch (const DbError& error) {
+        spdlog::warn("database connection released with an error ({}): {}", ParamValue("Database"), error.what());
+    }
+    reattach_ = true;
+}
+
 DbError Connection::Lost(const DbError& error) {
     spdlog::warn("database connection lost ({}): {}", ParamValue("Database"), error.what());
     // The server knows none of these any more, and releasing them may wait
@@ -129,7 +150,7 @@ DbError Connection::Lost(const DbError& error) {
     Abandon(std::move(statements_));
     Abandon(std::move(attachment_));
     statements_ = detail::StatementCache();
-    lost_ = true;
+    reattach_ = true;
     return DbError(lostText_.empty() ? error.what() : lostText_, error.SqlState(), error.GdsCodes());
 }
 

@@ -63,6 +63,12 @@ public:
     void Connect();     // no-op when connected
     void Disconnect();  // no-op when not connected
     bool Connected() const { return static_cast<bool>(attachment_); }
+    // Lets the attachment go, with its prepared statements and its read
+    // transaction, unless the explicit transaction is open: the next
+    // statement attaches again. For a connection that will idle a while;
+    // the server frees what it holds for the attachment too. A detach that
+    // fails is logged: the attachment is gone all the same.
+    void Release();
 
     void StartTransaction();  // raises DbError when one is open already
     void Commit();
@@ -100,7 +106,7 @@ private:
     DbError Lost(const DbError& error);
 
     std::string lostText_;
-    bool lost_ = false;  // the attachment was dropped after a loss: attach again at the next use
+    bool reattach_ = false;  // dropped after a loss or released: attach again at the next use
     std::vector<std::string> params_;
     fb::Ref<Firebird::IAttachment> attachment_;
     detail::StatementCache statements_;
@@ -113,7 +119,7 @@ template <typename Attempt>
 auto Connection::Run(Attempt&& attempt) -> decltype(attempt()) {
     for (bool again = false;; again = true) {
         try {
-            if (lost_) Connect();
+            if (reattach_) Connect();
             return attempt();
         } catch (const DbError& error) {
             if (!error.IsConnectionLost()) throw;

@@ -179,13 +179,17 @@ const Value& DataSet::FieldValue(std::size_t index) {
 
 void DataSet::ReadBlob(std::size_t rowIndex, std::size_t column) {
     const auto unread = unreadBlobs_.find({rowIndex, column});
-    Firebird::ITransaction* transaction =
-        connection_->InTransaction() ? connection_->ExplicitTransaction() : connection_->ReadTransaction();
-    try {
-        Rows()[rowIndex].values[column] = detail::ReadBlob(connection_->Attachment(), transaction, unread->second);
-    } catch (const Firebird::FbException& e) {
-        throw fb::ToDbError(e);
-    }
+    // On the attachment the rows came from, or on a new one when that one
+    // was released or lost since.
+    connection_->Run([&] {
+        Firebird::ITransaction* transaction =
+            connection_->InTransaction() ? connection_->ExplicitTransaction() : connection_->ReadTransaction();
+        try {
+            Rows()[rowIndex].values[column] = detail::ReadBlob(connection_->Attachment(), transaction, unread->second);
+        } catch (const Firebird::FbException& e) {
+            throw fb::ToDbError(e);
+        }
+    });
     unreadBlobs_.erase(unread);
 }
 
