@@ -8,7 +8,9 @@
 //
 //   web_sessions_bench [requests per client, default 200] [idle sessions, default 1000]
 
+#include "app/session_classes.h"
 #include "platform/rtl/format_settings.h"
+#include "platform/web/application.h"
 #include "platform/web/server.h"
 #include "screens/mainm.h"
 #include "session/main_module.h"
@@ -51,21 +53,6 @@ public:
 
 private:
     BenchForm form_;
-};
-
-// The program's own session: its module and main form, each bound to the
-// session's worker while it lives.
-class WaiterApplication : public web::SessionApplication {
-public:
-    web::Form& MainForm() override { return *form_; }
-
-private:
-    struct BoundForm : TMainmForm {
-        ScopedMainmForm binding{*this};
-    };
-    TUniMainModule module_;
-    ScopedMainModule moduleBinding_{module_};
-    std::unique_ptr<BoundForm> form_ = std::make_unique<BoundForm>();
 };
 
 struct Session {
@@ -212,9 +199,14 @@ int main(int argc, char* argv[]) {
     folder.Ini(database.Location());
     folder.Picture();
     web::ServerSettings waiters = settings;
-    waiters.sessionTimeout = std::chrono::seconds(60);
-    web::Server idle(waiters, [] { return std::make_unique<WaiterApplication>(); });
-    idle.Start();
+    // Long enough to see them rest (after waiters.restAfter) before they end.
+    waiters.sessionTimeout = waiters.restAfter + std::chrono::seconds(30);
+    // The program's own server module and session classes, as main()
+    // registers them.
+    web::RegisterServerModuleClass([waiters] { return waiters; });
+    web::RegisterMainModuleClass([] { return std::make_shared<BoundMainModule>(); });
+    web::RegisterAppFormClass([] { return std::make_unique<BoundMainmForm>(); });
+    web::Server& idle = web::GetApplication().CreateServerModule(0);
     // One session first, so that what every session shares is in place.
     LogIn(idle.Port());
     const long before = RssKiB();
@@ -235,6 +227,14 @@ int main(int argc, char* argv[]) {
         "process %.1f MB\n",
         loggedIn.load(), idle.SessionCount(), openSeconds, (after - before) / 1024.0,
         static_cast<double>(after - before) / idleSessions, after / 1024.0);
+    std::fflush(stdout);
+    // Idle past their rest: each has given back its thread and its database
+    // attachment.
+    std::this_thread::sleep_for(waiters.restAfter + std::chrono::seconds(5));
+    const long rested = RssKiB();
+    std::printf("rested (%lld s idle): %.1f KB per session; process %.1f MB\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(waiters.restAfter).count() + 5),
+                static_cast<double>(rested - before) / idleSessions, rested / 1024.0);
     std::fflush(stdout);
     // Reaped after their idle time, and the memory they freed given back.
     const auto deadline = Clock::now() + std::chrono::seconds(120);

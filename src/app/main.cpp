@@ -5,28 +5,16 @@
 // page for a program named "*.exe", and the application loop.
 
 #include "app/server_module.h"
+#include "app/session_classes.h"
 #include "app/start_page.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/web/application.h"
-#include "screens/mainm.h"
-#include "session/main_module.h"
 
 #include <memory>
 
 namespace {
 
 using namespace quindel;
-
-// A session's module bound to its worker thread while it lives.
-struct BoundMainModule {
-    TUniMainModule module;
-    ScopedMainModule binding{module};
-};
-
-// A session's main form bound to its worker thread while it lives.
-class BoundMainmForm : public TMainmForm {
-    ScopedMainmForm binding_{*this};
-};
 
 const bool kServerModuleRegistered = web::RegisterServerModuleClass(&TUniServerModule::Settings);
 const bool kMainModuleRegistered = web::RegisterMainModuleClass([] { return std::make_shared<BoundMainModule>(); });

@@ -39,10 +39,22 @@ struct Probe {
     std::atomic<int> holds{0};
     std::atomic<int> running{0};
     std::atomic<int> maxRunning{0};
+    std::atomic<int> rests{0};
     std::mutex mutex;
     std::condition_variable changed;
     bool released = false;
     std::set<std::thread::id> threads;
+    std::vector<std::string> events;  // "what@thread": rests, resumes and taps, in order
+
+    // Threads are numbered in the order they first record something (a
+    // thread's id may be reused by a later one, a number is not).
+    void Record(const std::string& what) {
+        std::lock_guard lock(mutex);
+        thread_local int number = 0;
+        if (number == 0) number = ++threadsSeen;
+        events.push_back(what + "@" + std::to_string(number));
+    }
+    int threadsSeen = 0;
 
     void Release() {
         std::lock_guard lock(mutex);
@@ -86,6 +98,7 @@ public:
             Enter([this] {
                 Counter.SetCaption(std::to_string(++count_));
                 ++probe_.taps;
+                probe_.Record("tap");
             });
         };
         Msg.OnClick = [this](Control&) {
@@ -146,10 +159,13 @@ private:
 
 class TestApplication : public SessionApplication {
 public:
-    explicit TestApplication(Probe& probe) : form_(probe) {}
+    explicit TestApplication(Probe& probe) : probe_(probe), form_(probe) {}
     Form& MainForm() override { return form_; }
+    void Rest() override { probe_.Record("rest"); }
+    void Resume() override { probe_.Record("resume"); }
 
 private:
+    Probe& probe_;
     TestForm form_;
 };
 
@@ -449,6 +465,46 @@ TEST_F(WebServerTest, WhileAMessageIsOpenOnlyItsCloseRuns) {
     EXPECT_EQ(CaptionIn(closed, browser.ids["Counter"]), "after one 0");
     EXPECT_TRUE(closed["messages"].empty());
     EXPECT_EQ(CaptionIn(browser.Event("click", "Tap"), browser.ids["Counter"]), "1");
+}
+
+TEST_F(WebServerTest, AnIdleSessionRestsAndItsNextEventResumesItOnAnotherThread) {
+    StartServer([](ServerSettings& s) {
+        s.restAfter = 100ms;
+        s.sessionTimeout = 3s;
+    });
+    // The events recorded once they are `count`, and still so a while after.
+    auto eventsSettleAt = [&](std::size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        auto seen = [&] {
+            std::lock_guard lock(probe.mutex);
+            return probe.events.size();
+        };
+        while (seen() < count && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(400ms);
+        std::lock_guard lock(probe.mutex);
+        return probe.events;
+    };
+    using Events = std::vector<std::string>;
+    Browser browser(server->Port());
+    browser.Open();
+    EXPECT_EQ(eventsSettleAt(1), Events({"rest@1"}));
+    EXPECT_EQ(CaptionIn(browser.Event("click", "Tap"), browser.ids["Counter"]), "1");
+    EXPECT_EQ(CaptionIn(browser.Event("click", "Tap"), browser.ids["Counter"]), "2");
+    EXPECT_EQ(eventsSettleAt(5), Events({"rest@1", "resume@2", "tap@2", "tap@2", "rest@2"}));
+
+    // Not while a handler waits in a message box.
+    const json shown = browser.Event("click", "Msg");
+    ASSERT_EQ(shown["messages"].size(), 1u);
+    EXPECT_EQ(eventsSettleAt(6).size(), 6u);
+    EXPECT_EQ(CaptionIn(browser.Close(shown["messages"][0]["id"]), browser.ids["Counter"]), "after  2");
+    EXPECT_EQ(eventsSettleAt(7), Events({"rest@1", "resume@2", "tap@2", "tap@2", "rest@2", "resume@3", "rest@3"}));
+    EXPECT_EQ(probe.maxRunning.load(), 1);
+
+    // A resting session that times out is freed all the same.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (probe.liveForms > 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(probe.liveForms.load(), 0);
+    EXPECT_EQ(server->SessionCount(), 0u);
 }
 
 TEST_F(WebServerTest, SilentAbortShowsNothingAndAnyFailureShowsAnErrorAndKeepsTheSession) {

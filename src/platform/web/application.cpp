@@ -31,9 +31,14 @@ public:
     RegisteredSession() : module_(Registered().mainModule()), form_(Registered().appForm()) {}
     ~RegisteredSession() override { form_.reset(); }
     Form& MainForm() override { return *form_; }
+    void Rest() override { module_->Rest(); }
+    void Resume() override {
+        module_->Resume();
+        form_->Resume();
+    }
 
 private:
-    std::shared_ptr<void> module_;
+    std::shared_ptr<MainModule> module_;
     std::unique_ptr<Form> form_;
 };
 

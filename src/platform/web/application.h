@@ -23,8 +23,17 @@ namespace quindel::web {
 
 // The server's settings.
 using ServerModuleFactory = std::function<ServerSettings()>;
-// A session's module; created first on the session's worker, freed last.
-using MainModuleFactory = std::function<std::shared_ptr<void>()>;
+// A session's module, of the program's class derived from this; created
+// first on the session's worker, freed last. Its Rest and Resume run when
+// the session rests and when its next worker takes it up (see
+// SessionApplication), the module's before the main form's.
+class MainModule {
+public:
+    virtual ~MainModule() = default;
+    virtual void Rest() {}
+    virtual void Resume() {}
+};
+using MainModuleFactory = std::function<std::shared_ptr<MainModule>()>;
 // A session's main form; created on the worker after the module.
 using AppFormFactory = std::function<std::unique_ptr<Form>()>;
 

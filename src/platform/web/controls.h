@@ -302,6 +302,10 @@ public:
     // Runs once, when the browser first shows the page.
     Handler OnShow;
     void Describe(nlohmann::json& props) const override;
+    // For the session's main form: on the next worker's thread after the
+    // session rested, before the event that wakes it (see
+    // SessionApplication::Resume).
+    virtual void Resume() {}
 
 private:
     std::string caption_;

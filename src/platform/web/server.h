@@ -63,15 +63,29 @@ struct ServerSettings {
     std::size_t eventConnectionReserve = 64;
     // A connection with no request for this long is closed.
     std::chrono::milliseconds keepAliveTimeout{10000};
+    // A session with no event for this long rests once (see
+    // SessionApplication::Rest) until its next event.
+    std::chrono::milliseconds restAfter{30000};
 };
 
 // Everything one browser session owns. Created by the factory on the
-// session's worker thread and destroyed there when the session ends.
+// session's worker thread and destroyed on its worker when the session
+// ends (another thread, when the session rested in between).
 class SessionApplication {
 public:
     virtual ~SessionApplication() = default;
     // The page of the session; its OnShow runs when the browser first shows it.
     virtual Form& MainForm() = 0;
+    // On the worker, between events, once the session has had none for
+    // ServerSettings::restAfter: let go of what the next event can have
+    // again (the database attachment), so that a waiter's phone lying on
+    // the counter holds little. Never while a handler waits in a message
+    // box. The worker's thread then ends.
+    virtual void Rest() {}
+    // On the next worker's thread, before the event that woke the session:
+    // bind to this thread what the application reaches through thread-local
+    // pointers.
+    virtual void Resume() {}
 };
 
 using ApplicationFactory = std::function<std::unique_ptr<SessionApplication>()>;

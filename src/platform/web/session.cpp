@@ -18,25 +18,26 @@ constexpr std::size_t kMaxOpenMessages = 8;
 }  // namespace
 
 Session::Session(std::string id, std::string browser, std::string address, ApplicationFactory factory,
-                 std::function<void(const std::string&)> onEnded)
+                 std::function<void(const std::string&)> onEnded, Clock::duration restAfter)
     : id_(std::move(id)),
       browser_(std::move(browser)),
       address_(std::move(address)),
       factory_(std::move(factory)),
       onEnded_(std::move(onEnded)),
+      restAfter_(restAfter),
       lastRequest_(Clock::now()) {}
 
 Session::~Session() = default;
 
 bool Session::StartWorker() {
-    if (started_) return true;
+    if (running_) return true;
     try {
         std::thread([self = shared_from_this()] { self->WorkerMain(); }).detach();
     } catch (const std::system_error& e) {
         spdlog::error("session {}: no thread for its worker: {}", id_, e.what());
         return false;
     }
-    started_ = true;
+    started_ = running_ = true;
     return true;
 }
 
@@ -51,14 +52,17 @@ bool Session::IdleFor(Clock::duration timeout, Clock::duration unstarted, Clock:
 }
 
 void Session::End() {
-    bool noWorker = false;
+    bool endHere = false;
     {
         std::lock_guard lock(mutex_);
-        if (ending_ && !started_) return;
-        noWorker = !started_;
+        if (ending_ && !running_) return;  // ended here before
         ending_ = true;
+        // A resting session's objects are freed by a worker of their own, as
+        // they were made; without a thread, here.
+        endHere = !running_ && (!started_ || !StartWorker());
     }
-    if (noWorker) {
+    if (endHere) {
+        app_.reset();
         onEnded_(id_);
         return;
     }
@@ -102,14 +106,19 @@ void Session::Submit(ClientEvent event, Completion done) {
 void Session::WorkerMain() {
     ScopedMessageSink sink(*this);
     try {
-        try {
-            app_ = factory_();
-        } catch (const SessionEnded&) {
-            throw;
-        } catch (...) {
-            pendingErrors_.push_back(LogCurrentException("session start"));
+        if (app_) {
+            Resume();
+        } else {
+            try {
+                app_ = factory_();
+            } catch (const SessionEnded&) {
+                throw;
+            } catch (...) {
+                pendingErrors_.push_back(LogCurrentException("session start"));
+            }
         }
-        RunLoop([] { return false; });
+        Serve();
+        return;  // resting: the next event starts another worker
     } catch (const SessionEnded&) {
         // Unwound through every handler waiting in a message box.
     } catch (...) {
@@ -123,17 +132,56 @@ void Session::WorkerMain() {
     onEnded_(id_);
 }
 
-void Session::RunLoop(const std::function<bool()>& done) {
-    while (!done()) Handle(Pop());
+void Session::Serve() {
+    for (;;) {
+        if (std::optional<ClientEvent> event = Pop(restAfter_)) {
+            Handle(*event);
+            continue;
+        }
+        Rest();
+        std::lock_guard lock(mutex_);
+        if (queue_.empty() && !ending_) {
+            // From here on the next worker owns the session: nothing of it
+            // is touched on this thread any more.
+            running_ = false;
+            return;
+        }
+    }
 }
 
-ClientEvent Session::Pop() {
+void Session::RunLoop(const std::function<bool()>& done) {
+    while (!done()) Handle(*Pop());
+}
+
+std::optional<ClientEvent> Session::Pop(std::optional<Clock::duration> within) {
     std::unique_lock lock(mutex_);
-    wake_.wait(lock, [this] { return ending_ || !queue_.empty(); });
+    const auto ready = [this] { return ending_ || !queue_.empty(); };
+    if (within) {
+        if (!wake_.wait_for(lock, *within, ready)) return std::nullopt;
+    } else {
+        wake_.wait(lock, ready);
+    }
     if (ending_) throw SessionEnded();
     ClientEvent event = std::move(queue_.front());
     queue_.pop_front();
     return event;
+}
+
+void Session::Rest() {
+    if (!app_) return;
+    try {
+        app_->Rest();
+    } catch (...) {
+        LogCurrentException("session rest");
+    }
+}
+
+void Session::Resume() {
+    try {
+        app_->Resume();
+    } catch (...) {
+        pendingErrors_.push_back(LogCurrentException("session resume"));
+    }
 }
 
 Control* Session::FindShown(std::uint64_t id) {

@@ -12,6 +12,13 @@
 // answers the current event at once and the worker handles the session's
 // further events in a nested loop until the box is closed; the closing
 // event is answered with what the handler does after it.
+//
+// A session with no event for a while (restAfter, no handler waiting) rests:
+// the application lets go of what it can have again (SessionApplication::
+// Rest) and the worker's thread ends. The next event starts another, on
+// which the application resumes (SessionApplication::Resume) before it. So
+// an idle waiter's phone holds neither a thread nor a database attachment.
+// The session's objects pass from one worker to the next under mutex_.
 
 #include "platform/web/blob_store.h"
 #include "platform/web/client_event.h"
@@ -42,7 +49,7 @@ public:
     // is the client's. onEnded runs once the session's objects are gone (on
     // the worker, or in End() when no worker ever started).
     Session(std::string id, std::string browser, std::string address, ApplicationFactory factory,
-            std::function<void(const std::string& id)> onEnded);
+            std::function<void(const std::string& id)> onEnded, Clock::duration restAfter);
     ~Session() override;
 
     const std::string& Id() const { return id_; }
@@ -69,8 +76,16 @@ private:
     // can be had.
     bool StartWorker();
     void WorkerMain();
+    // The worker's loop between events; returns when the session rests.
+    void Serve();
+    // Events until `done`, for a handler waiting in a message box.
     void RunLoop(const std::function<bool()>& done);
-    ClientEvent Pop();
+    // The next event, waiting at most `within` when given.
+    std::optional<ClientEvent> Pop(std::optional<Clock::duration> within = std::nullopt);
+    // The application's Rest or Resume; a failure is logged, and the
+    // session goes on.
+    void Rest();
+    void Resume();
     void Handle(const ClientEvent& event);
     void Dispatch(const ClientEvent& event);
     void ApplyValues(const nlohmann::json& values);
@@ -90,12 +105,14 @@ private:
     const std::string address_;
     ApplicationFactory factory_;
     std::function<void(const std::string&)> onEnded_;
+    const Clock::duration restAfter_;
 
     // Shared with the HTTP threads, under mutex_.
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<ClientEvent> queue_;
-    bool started_ = false;
+    bool started_ = false;  // a worker has run: the application exists (or failed to)
+    bool running_ = false;  // a worker thread runs now
     bool ending_ = false;
     std::uint64_t lastSeq_ = 0;
     bool answered_ = true;

@@ -79,8 +79,8 @@ NewPage SessionManager::NewSession(const std::string& browser, const std::string
             r->workersGone.notify_all();
         }
     };
-    registry_->sessions.emplace(
-        result.page, std::make_shared<Session>(result.page, result.browser, address, factory_, std::move(onEnded)));
+    registry_->sessions.emplace(result.page, std::make_shared<Session>(result.page, result.browser, address, factory_,
+                                                                       std::move(onEnded), settings_.restAfter));
     ++registry_->live;
     Tally(registry_->perAddress, address, true);
     Tally(registry_->perBrowser, result.browser, true);
