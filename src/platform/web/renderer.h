@@ -2,8 +2,9 @@
 // Turns a session's control tree into the operations the browser runtime
 // applies: "create" for controls it has not seen (with every property),
 // "set" for changed properties only, "remove" for controls that are gone.
-// Remembers what it sent, per control, as a hash of each property's name
-// and value: a session keeps a few bytes per property, not the page's text.
+// Remembers what it sent, per control, as a hash of each property's value
+// (the names' hashes are shared): a session keeps 8 bytes per property, not
+// the page's text.
 
 #include "platform/web/blob_store.h"
 #include "platform/web/control.h"
@@ -12,7 +13,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,20 +34,25 @@ public:
     void AcknowledgeInput(const Control& control, const nlohmann::json& value);
 
 private:
-    // (hash of a property's name, hash of its value), one per property.
-    using PropertyHashes = std::vector<std::pair<std::size_t, std::size_t>>;
+    // What was sent of one control: the names of its properties (one list
+    // for the process for every control described with the same names) and
+    // a hash of each one's value, in the same order.
+    using Names = std::vector<std::size_t>;  // hashes of the names
     struct Sent {
-        PropertyHashes props;
-        std::uint64_t generation = 0;
+        std::uint64_t id;
+        const Names* names;
+        std::vector<std::size_t> values;
+        std::uint64_t generation;
     };
-    static PropertyHashes Hashes(const nlohmann::json& props);
-    static void Remember(PropertyHashes& sent, std::size_t key, std::size_t value);
+    // The entry of control `id`, or where it goes (sent_ is kept by id).
+    std::vector<Sent>::iterator Find(std::uint64_t id);
+    void Remember(Sent& sent, const nlohmann::json& props);
     void Visit(Control& control, std::uint64_t parentId, std::size_t index, nlohmann::json& ops);
     nlohmann::json Describe(const Control& control);
 
     BlobStore& blobs_;
     std::string blobPrefix_;
-    std::unordered_map<std::uint64_t, Sent> sent_;
+    std::vector<Sent> sent_;
     std::uint64_t generation_ = 0;
     bool reset_ = true;
 };
