@@ -1,8 +1,10 @@
 // The program's sessions at rest: a waiter's phone left idle holds neither
-// a worker thread nor a database attachment, and the next tap takes the
-// session up where it was, on the program's own session classes.
+// a worker thread nor a database attachment (the process keeps it for the
+// next taker), and the next tap takes the session up where it was, on the
+// program's own session classes.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <map>
@@ -14,6 +16,7 @@
 #include "app/server_module.h"
 #include "app/session_classes.h"
 #include "platform/db/dataset.h"
+#include "platform/db/reopen.h"
 #include "platform/web/application.h"
 #include "support/order_audit.h"
 #include "support/page_client.h"
@@ -29,20 +32,32 @@ using namespace std::chrono_literals;
 
 const bool kRegional = test::UseBrazilianSettings();
 
-// The attachments to the database other than `from`'s own.
-std::int64_t OtherAttachments(db::Connection& from) {
-    from.StartTransaction();  // a fresh snapshot of the monitoring tables
+// What the monitoring tables show of the attachments other than `from`'s
+// own, in a fresh snapshot: their ids, and how many transactions they hold.
+struct Others {
+    std::vector<std::int64_t> attachments;
+    std::int64_t transactions = 0;
+};
+
+Others OthersThan(db::Connection& from) {
+    Others others;
+    from.StartTransaction();
     db::DataSet rows(from);
     rows.SetCommandText(
-        "SELECT COUNT(*) AS N FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
-        "AND MON$SYSTEM_FLAG = 0");
+        "SELECT MON$ATTACHMENT_ID AS ID FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+        "AND MON$SYSTEM_FLAG = 0 ORDER BY 1");
     rows.Open();
-    const std::int64_t count = rows.FieldByName("N").AsInteger();
+    for (rows.First(); !rows.Eof(); rows.Next()) others.attachments.push_back(rows.FieldByName("ID").AsInteger());
+    db::Reopen(rows,
+               "SELECT COUNT(*) AS N FROM MON$TRANSACTIONS T JOIN MON$ATTACHMENTS A "
+               "ON A.MON$ATTACHMENT_ID = T.MON$ATTACHMENT_ID "
+               "WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND A.MON$SYSTEM_FLAG = 0");
+    others.transactions = rows.FieldByName("N").AsInteger();
     from.Rollback();
-    return count;
+    return others;
 }
 
-TEST(SessionRest, AnIdleWaiterHoldsNoAttachmentAndTheNextTapGoesOnWithHisOrder) {
+TEST(SessionRest, AnIdleWaitersAttachmentIsKeptForTheProcessAndHisNextTapGoesOnWithHisOrder) {
     test::TestDatabase database(test::kDemoScripts);
     test::RunFolder folder;
     folder.Ini(database.Location());
@@ -55,19 +70,23 @@ TEST(SessionRest, AnIdleWaiterHoldsNoAttachmentAndTheNextTapGoesOnWithHisOrder) 
     web::RegisterAppFormClass([] { return std::make_unique<BoundMainmForm>(); });
     web::Server& server = web::GetApplication().CreateServerModule(0);
 
+    auto monitor = database.Connect();
     test::PageClient page(server.Port());
     test::Waiter waiter(page, [](test::Touch, double) {});
     page.Open();
     waiter.LogIn("Ana", "1234");
     waiter.ConfirmTable("001");
-    const std::string note = "[rest]";
+    const std::string note = "[rest " + std::to_string(::getpid()) + "]";
     waiter.AddFromMenu(test::kFiveProducts.front(), 1, note);
+    const std::vector<std::int64_t> atWork = OthersThan(*monitor).attachments;
+    ASSERT_EQ(atWork.size(), 1u);
 
-    auto monitor = database.Connect();
+    // At rest the session holds no transaction, and its attachment is kept
+    // for the process.
     const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (OtherAttachments(*monitor) > 0 && std::chrono::steady_clock::now() < deadline)
+    while (OthersThan(*monitor).transactions > 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(50ms);
-    ASSERT_EQ(OtherAttachments(*monitor), 0);
+    ASSERT_EQ(OthersThan(*monitor).transactions, 0);
 
     // The line chosen before the rest is sent after it: the module kept
     // the order, the main form its screens, and the write attached again.
@@ -75,6 +94,7 @@ TEST(SessionRest, AnIdleWaiterHoldsNoAttachmentAndTheNextTapGoesOnWithHisOrder) 
     waiter.Send();
     const std::map<std::string, std::string> sent = {{note, "001"}};
     EXPECT_EQ(test::AuditOrders(*monitor, sent, tickets.Texts({note}, 10s)), std::vector<std::string>{});
+    EXPECT_EQ(OthersThan(*monitor).attachments, atWork);  // taken back, not made anew
     server.Stop();
 }
 

@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/db/idle_attachments.h"
 #include "platform/db/statement_cache.h"
 #include "platform/db/transaction.h"
 #include "support/test_database.h"
@@ -317,35 +319,42 @@ TEST_F(ConnectionTest, AnApplyOnALostConnectionIsNoFailedRow) {
     EXPECT_EQ(Count(*other), 2);
 }
 
-TEST_F(ConnectionTest, AReleasedConnectionLeavesTheServerAndAttachesAgainAtItsNextStatement) {
-    auto attached = [&](std::int64_t id) {
-        other->StartTransaction();  // a fresh snapshot of the monitoring tables
-        DataSet rows(*other);
-        rows.SetCommandText("SELECT COUNT(*) AS N FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " +
-                            std::to_string(id));
-        rows.Open();
-        const bool found = rows.FieldByName("N").AsInteger() == 1;
-        other->Rollback();
-        return found;
-    };
-    auto attachmentId = [&] {
-        DataSet id(*connection);
-        id.SetCommandText("SELECT CURRENT_CONNECTION AS ID FROM RDB$DATABASE");
-        id.Open();
-        return id.FieldByName("ID").AsInteger();
-    };
+// The attachment `on` uses now.
+std::int64_t AttachmentId(Connection& on) {
+    DataSet id(on);
+    id.SetCommandText("SELECT CURRENT_CONNECTION AS ID FROM RDB$DATABASE");
+    id.Open();
+    return id.FieldByName("ID").AsInteger();
+}
+
+// Which of `ids` are attached, in a fresh snapshot of `from`.
+std::set<std::int64_t> Attached(Connection& from, const std::vector<std::int64_t>& ids) {
+    from.StartTransaction();
+    DataSet rows(from);
+    rows.SetCommandText("SELECT MON$ATTACHMENT_ID AS ID FROM MON$ATTACHMENTS");
+    rows.Open();
+    std::set<std::int64_t> found;
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        const std::int64_t id = rows.FieldByName("ID").AsInteger();
+        if (std::find(ids.begin(), ids.end(), id) != ids.end()) found.insert(id);
+    }
+    from.Rollback();
+    return found;
+}
+
+TEST_F(ConnectionTest, AReleasedAttachmentIsKeptForTheNextConnectionAsTheSameUser) {
     connection->Execute("CREATE TABLE B (ID INTEGER NOT NULL PRIMARY KEY, TEXTO BLOB SUB_TYPE TEXT)");
     connection->Execute("INSERT INTO B VALUES (1, ?)", {std::string(40000, 'x')});
     DataSet withBlob(*connection);
     withBlob.SetCommandText("SELECT * FROM B");
     withBlob.Open();  // its blob is read when asked for, below
 
-    const std::int64_t first = attachmentId();
+    // Released, it is taken back at the next statement: no new attachment.
+    const std::int64_t first = AttachmentId(*connection);
     connection->Release();
-    EXPECT_FALSE(attached(first));
+    EXPECT_FALSE(connection->Connected());
     EXPECT_EQ(Count(*connection), 1);
-    const std::int64_t second = attachmentId();
-    EXPECT_NE(second, first);
+    EXPECT_EQ(AttachmentId(*connection), first);
     EXPECT_EQ(withBlob.FieldByName("TEXTO").AsString(), std::string(40000, 'x'));
 
     // An open transaction keeps its attachment.
@@ -354,13 +363,33 @@ TEST_F(ConnectionTest, AReleasedConnectionLeavesTheServerAndAttachesAgainAtItsNe
     connection->Release();
     connection->Commit();
     EXPECT_EQ(Count(*other), 2);
-    EXPECT_EQ(attachmentId(), second);
 
-    // One ended while it idled is let go without waiting on it.
-    EndAttachment(*connection, *other);
+    // Another connection as the same user takes it; one with a password of
+    // its own never does.
     connection->Release();
-    EXPECT_FALSE(connection->Connected());
+    std::vector<std::string> wrong = database.Params();
+    for (std::string& line : wrong)
+        if (line.rfind("Password=", 0) == 0) line = "Password=wrong";
+    Connection intruder(wrong);
+    EXPECT_THROW(intruder.Connect(), DbError);
+    auto next = database.Connect();
+    EXPECT_EQ(AttachmentId(*next), first);
+
+    // One that died while kept is let go, and the taker attaches anew.
+    next->Release();
+    other->Execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?", {first});
     EXPECT_EQ(Count(*connection), 2);
+    EXPECT_NE(AttachmentId(*connection), first);
+
+    // A few are kept for the process; the others are detached.
+    std::vector<std::unique_ptr<Connection>> many;
+    std::vector<std::int64_t> ids;
+    for (std::size_t i = 0; i < detail::IdleAttachments::kCapacity + 3; ++i) {
+        many.push_back(database.Connect());
+        ids.push_back(AttachmentId(*many.back()));
+    }
+    for (auto& c : many) c->Release();
+    EXPECT_EQ(Attached(*other, ids).size(), detail::IdleAttachments::kCapacity);
 }
 
 TEST_F(ConnectionTest, WrongPasswordOrLocationIsRefusedWithTheServersText) {

@@ -4,12 +4,14 @@
 #include <spdlog/spdlog.h>
 
 #include <mutex>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "platform/db/error.h"
 #include "platform/db/fb.h"
+#include "platform/db/idle_attachments.h"
 #include "platform/db/names.h"
 #include "platform/db/statement.h"
 
@@ -38,6 +40,30 @@ void Abandon(Owner&& owner) {
     kept->push_back(new std::decay_t<Owner>(std::move(owner)));
 }
 
+// Ends the read-only transaction of reads; one that cannot end (a lost
+// connection) is let go all the same.
+void EndReading(fb::Ref<Firebird::ITransaction>& reading) {
+    if (!reading) return;
+    fb::StatusScope status;
+    try {
+        reading.Commit(status.get());
+    } catch (const Firebird::FbException&) {
+        reading.Reset();
+    }
+}
+
+// Detaches, letting go of the statements first. A detach that fails (a lost
+// connection) still lets the attachment go.
+void Detach(fb::Ref<Firebird::IAttachment> attachment, detail::StatementCache& statements) {
+    statements.Clear();
+    fb::StatusScope status;
+    try {
+        attachment.Detach(status.get());
+    } catch (const Firebird::FbException& e) {
+        throw fb::ToDbError(e);
+    }
+}
+
 }  // namespace
 
 Connection::Connection(std::vector<std::string> params) : params_(std::move(params)) {}
@@ -64,9 +90,31 @@ void Connection::SetDatabase(const std::string& location) {
         }
 }
 
+std::string Connection::IdleKey() const {
+    return ParamValue("Database") + '\n' + ParamValue("User_Name") + '\n' + ParamValue("Password") + '\n' +
+           ParamValue("RoleName") + '\n' + ParamValue("Role");
+}
+
+bool Connection::TakeIdle() {
+    while (std::optional<detail::IdleAttachment> idle = detail::IdleAttachments::Shared().Take(IdleKey())) {
+        fb::StatusScope status;
+        try {
+            idle->attachment->ping(status.get());
+        } catch (const Firebird::FbException&) {
+            Abandon(std::move(*idle));  // died while kept: let go as a lost one
+            continue;
+        }
+        attachment_ = std::move(idle->attachment);
+        statements_ = std::move(idle->statements);
+        return true;
+    }
+    return false;
+}
+
 void Connection::Connect() {
     if (Connected()) return;
     reattach_ = false;
+    if (TakeIdle()) return;
     const std::string location = ParamValue("Database");
     std::string role = ParamValue("RoleName");
     if (role.empty()) role = ParamValue("Role");
@@ -100,22 +148,8 @@ void Connection::Disconnect() {
             // A lost connection cannot roll back; detaching below still frees it.
         }
     }
-    fb::StatusScope status;
-    statements_.Clear();
-    if (reading_) {
-        try {
-            reading_.Commit(status.get());
-        } catch (const Firebird::FbException&) {
-            reading_.Reset();  // as with the rollback above
-        }
-    }
-    // A detach that fails (a lost connection) still lets the attachment go.
-    fb::Ref<Firebird::IAttachment> attachment = std::move(attachment_);
-    try {
-        attachment.Detach(status.get());
-    } catch (const Firebird::FbException& e) {
-        throw fb::ToDbError(e);
-    }
+    EndReading(reading_);
+    Detach(std::move(attachment_), statements_);
 }
 
 void Connection::Release() {
@@ -131,12 +165,17 @@ void Connection::Release() {
             return;
         }
     }
+    EndReading(reading_);
+    std::optional<detail::IdleAttachment> full =
+        detail::IdleAttachments::Shared().Keep(IdleKey(), {std::move(attachment_), std::move(statements_)});
+    statements_ = detail::StatementCache();
+    reattach_ = true;
+    if (!full) return;
     try {
-        Disconnect();
+        Detach(std::move(full->attachment), full->statements);
     } catch (const DbError& error) {
         spdlog::warn("database connection released with an error ({}): {}", ParamValue("Database"), error.what());
     }
-    reattach_ = true;
 }
 
 DbError Connection::Lost(const DbError& error) {

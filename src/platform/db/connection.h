@@ -63,11 +63,12 @@ public:
     void Connect();     // no-op when connected
     void Disconnect();  // no-op when not connected
     bool Connected() const { return static_cast<bool>(attachment_); }
-    // Lets the attachment go, with its prepared statements and its read
-    // transaction, unless the explicit transaction is open: the next
-    // statement attaches again. For a connection that will idle a while;
-    // the server frees what it holds for the attachment too. A detach that
-    // fails is logged: the attachment is gone all the same.
+    // Lets the attachment go, unless the explicit transaction is open: a
+    // connection that will idle a while holds none. The attachment, with
+    // its prepared statements, is kept for the process (a few at most; the
+    // rest are detached), and the next connection that attaches to the same
+    // database as the same user, this one at its next statement or another,
+    // takes it instead of attaching anew. Connect() takes one too.
     void Release();
 
     void StartTransaction();  // raises DbError when one is open already
@@ -104,6 +105,12 @@ private:
     // asking the server, logs the library's text, and returns the error
     // to raise.
     DbError Lost(const DbError& error);
+    // What an attachment is kept under for reuse: location, user, password
+    // and role, the lines it was made with.
+    std::string IdleKey() const;
+    // Takes a kept attachment made as this connection would make its own,
+    // if one is alive.
+    bool TakeIdle();
 
     std::string lostText_;
     bool reattach_ = false;  // dropped after a loss or released: attach again at the next use

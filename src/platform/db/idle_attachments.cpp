@@ -1,0 +1,31 @@
+#include "platform/db/idle_attachments.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace quindel::db::detail {
+
+IdleAttachments& IdleAttachments::Shared() {
+    // Never destroyed: detaching while the process exits could wait on a
+    // server that is gone; the server ends the attachments itself.
+    static auto* shared = new IdleAttachments();
+    return *shared;
+}
+
+std::optional<IdleAttachment> IdleAttachments::Keep(std::string key, IdleAttachment idle) {
+    std::lock_guard lock(mutex_);
+    if (kept_.size() >= kCapacity) return idle;
+    kept_.push_back({std::move(key), std::move(idle)});
+    return std::nullopt;
+}
+
+std::optional<IdleAttachment> IdleAttachments::Take(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    const auto found = std::find_if(kept_.begin(), kept_.end(), [&](const Entry& e) { return e.key == key; });
+    if (found == kept_.end()) return std::nullopt;
+    IdleAttachment idle = std::move(found->idle);
+    kept_.erase(found);
+    return idle;
+}
+
+}  // namespace quindel::db::detail

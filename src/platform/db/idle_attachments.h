@@ -1,0 +1,50 @@
+#pragma once
+// Internal to the data layer: attachments that idle connections let go
+// (Connection::Release), kept, a few for the process, for the next
+// connection to the same database as the same user to take instead of
+// attaching anew. Attaching costs 20 ms to over 100 ms (the user's
+// authentication, and opening the database when no one else has it open);
+// taking a kept one costs a ping. A kept attachment keeps its prepared
+// statements, and no transaction.
+//   IdleAttachments::Shared().Keep(key, std::move(idle));  // false: full
+//   std::optional<IdleAttachment> idle = IdleAttachments::Shared().Take(key);
+
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/db/fb.h"
+#include "platform/db/statement_cache.h"
+
+namespace quindel::db::detail {
+
+struct IdleAttachment {
+    fb::Ref<Firebird::IAttachment> attachment;
+    StatementCache statements;
+};
+
+class IdleAttachments {
+public:
+    static constexpr std::size_t kCapacity = 8;
+
+    static IdleAttachments& Shared();
+
+    // Keeps `idle` under `key` (the location, user and role it was made
+    // with); when kCapacity are kept already, gives it back instead.
+    std::optional<IdleAttachment> Keep(std::string key, IdleAttachment idle);
+    // The attachment kept longest under `key`, if any. It may have died
+    // while it was kept (a server restart): the taker pings it.
+    std::optional<IdleAttachment> Take(const std::string& key);
+
+private:
+    struct Entry {
+        std::string key;
+        IdleAttachment idle;
+    };
+    std::mutex mutex_;
+    std::deque<Entry> kept_;  // oldest first
+};
+
+}  // namespace quindel::db::detail
