@@ -11,7 +11,7 @@
 // commits at once, and reads share one read-only transaction that the
 // connection keeps open (read committed: each read sees what others have
 // committed). Statements stay prepared, by their text, until the
-// connection detaches. While these stay, another connection cannot drop a
+// connection detaches (a released attachment keeps them). While these stay, another connection cannot drop a
 // table this one has read; a schema change on this connection lets go of
 // them first.
 // A failed statement inside the explicit transaction leaves it open: the
