@@ -349,10 +349,27 @@ TEST_F(ConnectionTest, AReleasedAttachmentIsKeptForTheNextConnectionAsTheSameUse
     withBlob.SetCommandText("SELECT * FROM B");
     withBlob.Open();  // its blob is read when asked for, below
 
-    // Released, it is taken back at the next statement: no new attachment.
+    // Released, it holds no statement and no transaction (nothing that
+    // keeps the back office from dropping a table it read), and it is taken
+    // back at the next statement: no new attachment.
+    connection->Execute("CREATE TABLE D (ID INTEGER)");
+    DataSet read(*connection);
+    read.SetCommandText("SELECT * FROM D");
+    read.Open();
     const std::int64_t first = AttachmentId(*connection);
     connection->Release();
     EXPECT_FALSE(connection->Connected());
+    EXPECT_EQ(Attached(*other, {first}).size(), 1u);
+    for (const char* held : {"MON$STATEMENTS", "MON$TRANSACTIONS"}) {
+        other->StartTransaction();
+        DataSet rows(*other);
+        rows.SetCommandText(std::string("SELECT COUNT(*) AS N FROM ") + held +
+                            " WHERE MON$ATTACHMENT_ID = " + std::to_string(first));
+        rows.Open();
+        EXPECT_EQ(rows.FieldByName("N").AsInteger(), 0) << held;
+        other->Rollback();
+    }
+    other->Execute("DROP TABLE D");
     EXPECT_EQ(Count(*connection), 1);
     EXPECT_EQ(AttachmentId(*connection), first);
     EXPECT_EQ(withBlob.FieldByName("TEXTO").AsString(), std::string(40000, 'x'));

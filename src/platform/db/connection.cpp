@@ -99,13 +99,12 @@ bool Connection::TakeIdle() {
     while (std::optional<detail::IdleAttachment> idle = detail::IdleAttachments::Shared().Take(IdleKey())) {
         fb::StatusScope status;
         try {
-            idle->attachment->ping(status.get());
+            (*idle)->ping(status.get());
         } catch (const Firebird::FbException&) {
             Abandon(std::move(*idle));  // died while kept: let go as a lost one
             continue;
         }
-        attachment_ = std::move(idle->attachment);
-        statements_ = std::move(idle->statements);
+        attachment_ = std::move(*idle);
         return true;
     }
     return false;
@@ -166,13 +165,13 @@ void Connection::Release() {
         }
     }
     EndReading(reading_);
+    statements_.Clear();
     std::optional<detail::IdleAttachment> full =
-        detail::IdleAttachments::Shared().Keep(IdleKey(), {std::move(attachment_), std::move(statements_)});
-    statements_ = detail::StatementCache();
+        detail::IdleAttachments::Shared().Keep(IdleKey(), std::move(attachment_));
     reattach_ = true;
     if (!full) return;
     try {
-        Detach(std::move(full->attachment), full->statements);
+        Detach(std::move(*full), statements_);
     } catch (const DbError& error) {
         spdlog::warn("database connection released with an error ({}): {}", ParamValue("Database"), error.what());
     }

@@ -11,7 +11,7 @@
 // commits at once, and reads share one read-only transaction that the
 // connection keeps open (read committed: each read sees what others have
 // committed). Statements stay prepared, by their text, until the
-// connection detaches (a released attachment keeps them). While these stay, another connection cannot drop a
+// connection detaches or is released. While these stay, another connection cannot drop a
 // table this one has read; a schema change on this connection lets go of
 // them first.
 // A failed statement inside the explicit transaction leaves it open: the
@@ -64,11 +64,12 @@ public:
     void Disconnect();  // no-op when not connected
     bool Connected() const { return static_cast<bool>(attachment_); }
     // Lets the attachment go, unless the explicit transaction is open: a
-    // connection that will idle a while holds none. The attachment, with
-    // its prepared statements, is kept for the process (a few at most; the
-    // rest are detached), and the next connection that attaches to the same
-    // database as the same user, this one at its next statement or another,
-    // takes it instead of attaching anew. Connect() takes one too.
+    // connection that will idle a while holds none. Its prepared statements
+    // and read transaction end; the attachment is kept for the process (a
+    // few at most; the rest are detached), and the next connection that
+    // attaches to the same database as the same user, this one at its next
+    // statement or another, takes it instead of attaching anew. Connect()
+    // takes one too.
     void Release();
 
     void StartTransaction();  // raises DbError when one is open already

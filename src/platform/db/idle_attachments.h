@@ -4,10 +4,11 @@
 // connection to the same database as the same user to take instead of
 // attaching anew. Attaching costs 20 ms to over 100 ms (the user's
 // authentication, and opening the database when no one else has it open);
-// taking a kept one costs a ping. A kept attachment keeps its prepared
-// statements, and no transaction.
-//   IdleAttachments::Shared().Keep(key, std::move(idle));  // false: full
-//   std::optional<IdleAttachment> idle = IdleAttachments::Shared().Take(key);
+// taking a kept one costs a ping. A kept attachment holds no transaction
+// and no prepared statement, so that it never keeps the back office from
+// changing a table.
+//   auto full = IdleAttachments::Shared().Keep(key, std::move(attachment));
+//   std::optional<IdleAttachment> kept = IdleAttachments::Shared().Take(key);
 
 #include <cstddef>
 #include <deque>
@@ -16,14 +17,10 @@
 #include <string>
 
 #include "platform/db/fb.h"
-#include "platform/db/statement_cache.h"
 
 namespace quindel::db::detail {
 
-struct IdleAttachment {
-    fb::Ref<Firebird::IAttachment> attachment;
-    StatementCache statements;
-};
+using IdleAttachment = fb::Ref<Firebird::IAttachment>;
 
 class IdleAttachments {
 public:
