@@ -106,9 +106,10 @@ void Session::Submit(ClientEvent event, Completion done) {
 void Session::WorkerMain() {
     ScopedMessageSink sink(*this);
     try {
-        if (app_) {
+        if (made_) {
             Resume();
         } else {
+            made_ = true;
             try {
                 app_ = factory_();
             } catch (const SessionEnded&) {
@@ -177,6 +178,7 @@ void Session::Rest() {
 }
 
 void Session::Resume() {
+    if (!app_) return;
     try {
         app_->Resume();
     } catch (...) {

@@ -123,6 +123,7 @@ private:
     // Worker only.
     BlobStore blobs_;
     Renderer renderer_{blobs_, "/quindel/blob/" + id_ + "/"};
+    bool made_ = false;  // the factory ran (app_ stays empty when it failed)
     std::unique_ptr<SessionApplication> app_;
     bool shown_ = false;
     std::optional<std::uint64_t> current_;  // event waiting for its answer
