@@ -16,9 +16,8 @@
 #include <vector>
 
 #include "app/server_module.h"
-#include "app/session_classes.h"
-#include "platform/web/application.h"
 #include "support/page_client.h"
+#include "support/program_server.h"
 #include "support/regional.h"
 #include "support/run_folder.h"
 #include "support/test_database.h"
@@ -44,12 +43,8 @@ int main(int argc, char* argv[]) {
     folder.Ini(database.Location());
     folder.Picture();
     web::ServerSettings settings = TUniServerModule::Settings();
-    settings.address = "127.0.0.1";
     settings.restAfter = 500ms;
-    web::RegisterServerModuleClass([settings] { return settings; });
-    web::RegisterMainModuleClass([] { return std::make_shared<BoundMainModule>(); });
-    web::RegisterAppFormClass([] { return std::make_unique<BoundMainmForm>(); });
-    web::Server& server = web::GetApplication().CreateServerModule(0);
+    web::Server& server = test::StartProgramServer(settings);
 
     test::PageClient page(server.Port());
     double last = 0;

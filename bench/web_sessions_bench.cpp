@@ -8,13 +8,11 @@
 //
 //   web_sessions_bench [requests per client, default 200] [idle sessions, default 1000]
 
-#include "app/session_classes.h"
 #include "platform/rtl/format_settings.h"
-#include "platform/web/application.h"
 #include "platform/web/server.h"
 #include "screens/mainm.h"
-#include "session/main_module.h"
 #include "support/loopback_client.h"
+#include "support/program_server.h"
 #include "support/run_folder.h"
 #include "support/test_database.h"
 
@@ -201,12 +199,7 @@ int main(int argc, char* argv[]) {
     web::ServerSettings waiters = settings;
     // Long enough to see them rest (after waiters.restAfter) before they end.
     waiters.sessionTimeout = waiters.restAfter + std::chrono::seconds(30);
-    // The program's own server module and session classes, as main()
-    // registers them.
-    web::RegisterServerModuleClass([waiters] { return waiters; });
-    web::RegisterMainModuleClass([] { return std::make_shared<BoundMainModule>(); });
-    web::RegisterAppFormClass([] { return std::make_unique<BoundMainmForm>(); });
-    web::Server& idle = web::GetApplication().CreateServerModule(0);
+    web::Server& idle = test::StartProgramServer(waiters);
     // One session first, so that what every session shares is in place.
     LogIn(idle.Port());
     const long before = RssKiB();
