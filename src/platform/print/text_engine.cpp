@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace quindel::print {
 
@@ -33,9 +35,37 @@ PangoAlignment ToPango(Align align) {
     return PANGO_ALIGN_LEFT;
 }
 
+// Font maps no engine uses now. A font map serves one engine at a time
+// (pango's are not for use from two threads at once); there are never more
+// than engines ever ran at once.
+struct IdleFontMaps {
+    std::mutex guard;
+    std::vector<PangoFontMap*> maps;
+};
+
+IdleFontMaps& Idle() {
+    static auto* idle = new IdleFontMaps();
+    return *idle;
+}
+
+PangoFontMap* TakeFontMap() {
+    IdleFontMaps& idle = Idle();
+    std::lock_guard lock(idle.guard);
+    if (idle.maps.empty()) return pango_cairo_font_map_new();
+    PangoFontMap* map = idle.maps.back();
+    idle.maps.pop_back();
+    return map;
+}
+
+void GiveBack(PangoFontMap* map) {
+    IdleFontMaps& idle = Idle();
+    std::lock_guard lock(idle.guard);
+    idle.maps.push_back(map);
+}
+
 }  // namespace
 
-TextEngine::TextEngine() : context_(pango_font_map_create_context(pango_cairo_font_map_get_default())) {
+TextEngine::TextEngine() : fontMap_(TakeFontMap()), context_(pango_font_map_create_context(fontMap_)) {
     pango_cairo_context_set_resolution(context_, 72.0);
     // Unhinted metrics: a text measures the same whatever surface draws it.
     cairo_font_options_t* options = cairo_font_options_create();
@@ -48,7 +78,10 @@ TextEngine::TextEngine() : context_(pango_font_map_create_context(pango_cairo_fo
     pango_context_set_round_glyph_positions(context_, FALSE);
 }
 
-TextEngine::~TextEngine() { g_object_unref(context_); }
+TextEngine::~TextEngine() {
+    g_object_unref(context_);
+    GiveBack(fontMap_);
+}
 
 PangoLayout* TextEngine::MakeLayout(const TextBox& box) const {
     PangoLayout* layout = pango_layout_new(context_);

@@ -3,7 +3,10 @@
 // cairo surface, in points at 72 per inch (pango would otherwise assume 96
 // and make every font a third larger). Font families resolve through
 // fontconfig ("Arial" becomes a metric-compatible face such as Liberation
-// Sans). One engine serves one thread.
+// Sans). One engine serves one thread. Its font map (the fonts loaded and
+// their glyphs, about 10 ms to make) is taken from those that ended engines
+// left, and left for the next when it ends: a session's worker thread that
+// ends when the session rests does not make the next one load them again.
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -32,6 +35,7 @@ public:
 private:
     PangoLayout* MakeLayout(const TextBox& box) const;
 
+    PangoFontMap* fontMap_;
     PangoContext* context_;
 };
 
