@@ -6,10 +6,21 @@
 namespace quindel::db::detail {
 
 IdleAttachments& IdleAttachments::Shared() {
-    // Never destroyed: detaching while the process exits could wait on a
-    // server that is gone; the server ends the attachments itself.
-    static auto* shared = new IdleAttachments();
-    return *shared;
+    // Destroyed as the process exits, before the client library shuts
+    // down: left to it, attachments still open there sometimes crash it.
+    static IdleAttachments shared;
+    return shared;
+}
+
+IdleAttachments::~IdleAttachments() {
+    for (Entry& entry : kept_) {
+        fb::StatusScope status;
+        try {
+            entry.idle.Detach(status.get());
+        } catch (const Firebird::FbException&) {
+            // Gone with the server already.
+        }
+    }
 }
 
 std::optional<IdleAttachment> IdleAttachments::Keep(std::string key, IdleAttachment idle) {
