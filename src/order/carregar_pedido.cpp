@@ -36,7 +36,11 @@ void TUniFrameGravaPedido::LerMesa(TUniMainModule& sessao) {
 
 void TUniFrameGravaPedido::LerPedidoDaMesa(TUniMainModule& sessao) {
     // PRODUTO is joined with LEFT: a line whose product was removed from the
-    // menu still belongs to the order, and a later write must keep it.
+    // menu still belongs to the order, and a later write must keep it. The
+    // lines come in the order of their items: a loaded line's place becomes
+    // its item at the next write, and rows come back in the order they are
+    // stored, which a rewrite of the order (its lines deleted and inserted
+    // again while other orders are written) shuffles.
     db::Reopen(CDSCarregaPedido,
                "SELECT A.*, B.*, P.* , B.CODIGO_VENDEDOR AS COD_VENDEDOR FROM PEDIDO A "
                " JOIN PEDIDO_PRODUTO B ON (B.CODIGO_EMPRESA = A.CODIGO_EMPRESA) "
@@ -44,7 +48,7 @@ void TUniFrameGravaPedido::LerPedidoDaMesa(TUniMainModule& sessao) {
                " LEFT JOIN PRODUTO P ON (P.CODIGO_PRODUTO = B.CODIGO_PRODUTO) "
                " WHERE A.CODIGO_EMPRESA = " +
                    std::to_string(sessao.SisCodigo_Empresa) +
-                   " AND A.CODIGO_PEDIDO = " + std::to_string(sessao.SisCodigo_Pedido));
+                   " AND A.CODIGO_PEDIDO = " + std::to_string(sessao.SisCodigo_Pedido) + " ORDER BY B.PEDIDO_ITEM");
     CDSCarregaPedido.First();
     const auto cliente = CDSCarregaPedido.FieldByName("CODIGO_CLIENTE").AsInteger();
     if (cliente > 0) sessao.SisCodigo_Cliente = static_cast<std::int32_t>(cliente);

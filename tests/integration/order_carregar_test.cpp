@@ -131,6 +131,21 @@ TEST_F(CarregarPedidoTest, HeaderValuesComeFromTheOrderAndLineValuesAsStored) {
              {"VALOR_DETALHE", "3,5"}}}));
 }
 
+TEST_F(CarregarPedidoTest, LinesLoadInTheOrderOfTheirItemsWhateverOrderTheyWereStoredIn) {
+    // Stored 9, 3, 7: as a write after a deletion can place them.
+    conexao->Execute("INSERT INTO PEDIDO (CODIGO_EMPRESA, CODIGO_PEDIDO, CODIGO_MESA) VALUES (1, 50, '005')");
+    for (const char* linha : {"9, 1", "3, 17", "7, 21"})
+        conexao->Execute(std::string("INSERT INTO PEDIDO_PRODUTO (CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM, "
+                                     "CODIGO_PRODUTO, QTDADE_PRODUTO, VALOR_UNITARIO, VALOR_TOTAL) VALUES (1, 50, ") +
+                         linha + ", 1, 1, 1)");
+    conexao->Execute("UPDATE MESA SET CODIGO_PEDIDO = 50, SITUACAO_MESA = 'A' WHERE CODIGO_MESA = '005'");
+    sessao->EscolherMesa("005");
+
+    std::vector<std::string> produtos;
+    for (const test::Linha& linha : Grid()) produtos.push_back(linha.at("Item") + ":" + linha.at("Codigo_Produto"));
+    EXPECT_EQ(produtos, (std::vector<std::string>{"1:17", "2:21", "3:1"}));
+}
+
 TEST_F(CarregarPedidoTest, TableWithoutOrderOrOrderWithoutLinesLoadsNothing) {
     // Table "001" has no order; table "002" names order 60, which has no line.
     conexao->Execute(
