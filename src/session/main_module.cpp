@@ -8,11 +8,11 @@ namespace {
 
 thread_local TUniMainModule* current = nullptr;
 
-// The connection's stored parameters. The driver-registration lines of the
-// original data-access layer are left out: our connection talks to the
-// Firebird client library directly. Session start-up replaces the Database
-// line with the location read from ConexaoFirebird.ini.
-std::vector<std::string> StoredParams() {
+}  // namespace
+
+// The driver-registration lines of the original data-access layer are left
+// out: our connection talks to the Firebird client library directly.
+std::vector<std::string> StoredConnectionParams() {
     return {
         "Database=127.0.0.1:C:\\Borvane\\BD\\BORVANE.fdb",
         "User_Name=sysdba",
@@ -33,9 +33,7 @@ std::vector<std::string> StoredParams() {
     };
 }
 
-}  // namespace
-
-TUniMainModule::TUniMainModule() : SQLConectionFirebird(StoredParams()) {
+TUniMainModule::TUniMainModule() : SQLConectionFirebird(StoredConnectionParams()) {
     // What the waiter reads when the database server went away under the
     // session (restarted, stopped): the tap did nothing, and the next one
     // attaches again. The library's own text goes to the log.

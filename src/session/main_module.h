@@ -10,8 +10,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quindel {
+
+// The parameter lines the module's connection is made with. Session
+// start-up replaces the Database line with the location read from
+// ConexaoFirebird.ini.
+std::vector<std::string> StoredConnectionParams();
 
 class TUniMainModule {
 public:

@@ -182,6 +182,14 @@ async function launchBrowser() {
 }
 
 // Controls by their field names; a screen's controls within that screen.
+// After a file's tests: its browsers closed, its server stopped, its
+// database dropped, each only when the file got that far.
+async function tearDown({ browsers = [], server, database }) {
+  for (const browser of browsers) if (browser) await browser.close();
+  if (server) await server.stop();
+  if (database) dropDatabase(database);
+}
+
 function control(page, name, screen) {
   const selector = `[data-name="${name}"]`;
   return screen ? page.locator(`[data-name="${screen}"] ${selector}`) : page.locator(selector);
@@ -278,4 +286,5 @@ module.exports = {
   visibleScreens,
   sql,
   startServer,
+  tearDown,
 };

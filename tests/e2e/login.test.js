@@ -17,11 +17,7 @@ before(async () => {
   browser = await h.launchBrowser();
 });
 
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-  if (database) h.dropDatabase(database);
-});
+after(() => h.tearDown({ browsers: [browser], server, database }));
 
 test('a fresh page shows the login with its users by name and no menu', async () => {
   const page = await browser.newPage();

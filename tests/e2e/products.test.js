@@ -42,11 +42,7 @@ before(async () => {
   browser = await h.launchBrowser();
 });
 
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-  if (database) h.dropDatabase(database);
-});
+after(() => h.tearDown({ browsers: [browser], server, database }));
 
 // Logged in as Ana with table `table` confirmed: the board is shown.
 async function atTheBoard(table) {

@@ -25,11 +25,7 @@ before(async () => {
   server = await h.startServer({ ini: database });
 });
 
-after(async () => {
-  for (const browser of browsers) await browser.close();
-  if (server) await server.stop();
-  if (database) h.dropDatabase(database);
-});
+after(() => h.tearDown({ browsers, server, database }));
 
 // Another phone: a browser of its own.
 async function phone() {

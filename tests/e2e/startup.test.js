@@ -14,10 +14,7 @@ before(async () => {
   browser = await h.launchBrowser();
 });
 
-after(async () => {
-  if (browser) await browser.close();
-  if (database) h.dropDatabase(database);
-});
+after(() => h.tearDown({ browsers: [browser], database }));
 
 test('without ConexaoFirebird.ini the browser gets the error and no screens', async () => {
   const server = await h.startServer({ ini: null });

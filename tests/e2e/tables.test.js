@@ -24,11 +24,7 @@ before(async () => {
   browser = await h.launchBrowser();
 });
 
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-  if (database) h.dropDatabase(database);
-});
+after(() => h.tearDown({ browsers: [browser], server, database }));
 
 // A table of its own with a stored order: lines [product, name, quantity,
 // price, print flag, extras [[code, value]...]], the kitchen printer on each.

@@ -1,6 +1,7 @@
 #include "support/test_database.h"
 
 #include "platform/db/dataset.h"
+#include "session/main_module.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,22 +115,12 @@ void TestDatabase::RunScript(const std::string& script) const {
 }
 
 std::vector<std::string> TestDatabase::Params() const {
-    return {"Database=" + location_,
-            "User_Name=sysdba",
-            std::string("Password=") + kSysdbaPassword,
-            "Role=RoleName",
-            "MaxBlobSize=-1",
-            "LocaleCode=0000",
-            "IsolationLevel=ReadCommitted",
-            "SQLDialect=3",
-            "CommitRetain=False",
-            "WaitOnLocks=True",
-            "TrimChar=False",
-            "BlobSize=-1",
-            "ErrorResourceFile=",
-            "RoleName=RoleName",
-            "ServerCharSet=",
-            "Trim Char=False"};
+    std::vector<std::string> params = StoredConnectionParams();
+    for (std::string& line : params) {
+        if (line.rfind("Database=", 0) == 0) line = "Database=" + location_;
+        if (line.rfind("Password=", 0) == 0) line = std::string("Password=") + kSysdbaPassword;
+    }
+    return params;
 }
 
 std::unique_ptr<db::Connection> TestDatabase::Connect() const {
