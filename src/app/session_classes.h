@@ -3,7 +3,7 @@
 // module and its main form, each bound to the session's worker thread while
 // it lives, and bound again on each new worker after the session rested.
 // Resting, the module gives its database attachment back; the next tap
-// attaches again.
+// takes one the process kept, or attaches anew.
 
 #include <optional>
 

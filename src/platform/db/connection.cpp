@@ -52,10 +52,8 @@ void EndReading(fb::Ref<Firebird::ITransaction>& reading) {
     }
 }
 
-// Detaches, letting go of the statements first. A detach that fails (a lost
-// connection) still lets the attachment go.
-void Detach(fb::Ref<Firebird::IAttachment> attachment, detail::StatementCache& statements) {
-    statements.Clear();
+// A detach that fails (a lost connection) still lets the attachment go.
+void Detach(fb::Ref<Firebird::IAttachment> attachment) {
     fb::StatusScope status;
     try {
         attachment.Detach(status.get());
@@ -148,7 +146,8 @@ void Connection::Disconnect() {
         }
     }
     EndReading(reading_);
-    Detach(std::move(attachment_), statements_);
+    statements_.Clear();
+    Detach(std::move(attachment_));
 }
 
 void Connection::Release() {
@@ -171,7 +170,7 @@ void Connection::Release() {
     reattach_ = true;
     if (!full) return;
     try {
-        Detach(std::move(*full), statements_);
+        Detach(std::move(*full));
     } catch (const DbError& error) {
         spdlog::warn("database connection released with an error ({}): {}", ParamValue("Database"), error.what());
     }
