@@ -21,6 +21,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <utility>
@@ -106,6 +107,10 @@ public:
             ShowMessage("Hello " + Input.Text());
             Enter([this] { Counter.SetCaption("after " + Input.Text() + " " + std::to_string(count_)); });
         };
+        Ask.OnClick = [this](Control&) {
+            const bool sim = ShowQuestion("Apagar " + Input.Text() + "?");
+            Counter.SetCaption(sim ? "sim" : "não");
+        };
         Fail.OnClick = [](Control&) { throw std::runtime_error("boom <b>&amp;</b>"); };
         Foreign.OnClick = [](Control&) { throw ForeignFailure{0}; };
         Quiet.OnClick = [this](Control&) {
@@ -129,6 +134,7 @@ public:
     Edit Input{this, "Input"};
     Button Tap{this, "Tap"};
     Button Msg{this, "Msg"};
+    Button Ask{this, "Ask"};
     Button Fail{this, "Fail"};
     Button Foreign{this, "Foreign"};
     TrapEdit Trap{this, "Trap"};
@@ -202,8 +208,9 @@ public:
         return json::parse(response.body);
     }
 
-    json Close(std::int64_t message) {
+    json Close(std::int64_t message, std::optional<json> answer = std::nullopt) {
         json body = {{"page", pageId}, {"seq", ++seq}, {"type", "close"}, {"message", message}};
+        if (answer) body["answer"] = *answer;
         const auto response = client.Post("/quindel/event", body.dump());
         lastStatus = response.status;
         return json::parse(response.body);
@@ -467,6 +474,40 @@ TEST_F(WebServerTest, WhileAMessageIsOpenOnlyItsCloseRuns) {
     EXPECT_EQ(CaptionIn(browser.Event("click", "Tap"), browser.ids["Counter"]), "1");
 }
 
+TEST_F(WebServerTest, AQuestionTakesOneAnswerFromItsOwnClose) {
+    StartServer();
+    Browser browser(server->Port());
+    browser.Open();
+    const auto ask = [&] {
+        const json shown = browser.Event("click", "Ask", {{std::to_string(browser.ids["Input"]), "a linha"}});
+        EXPECT_EQ(shown["messages"].size(), 1u);
+        EXPECT_EQ(shown["messages"][0]["text"], "Apagar a linha?");
+        EXPECT_EQ(shown["messages"][0]["question"], true);
+        return shown["messages"][0]["id"].get<std::int64_t>();
+    };
+
+    std::int64_t id = ask();
+    // Behind the question nothing else runs, and an answer that is no
+    // yes or no is refused whole.
+    EXPECT_TRUE(browser.Event("click", "Tap")["ops"].empty());
+    browser.Close(id, "sim");
+    EXPECT_EQ(browser.lastStatus, 400);
+    --browser.seq;
+    EXPECT_EQ(CaptionIn(browser.Close(id, true), browser.ids["Counter"]), "sim");
+    // Answered once: the same close again finds no box to resume.
+    EXPECT_TRUE(browser.Close(id, false)["ops"].empty());
+    EXPECT_EQ(probe.taps.load(), 0);
+
+    // A close that says nothing is no "Sim".
+    id = ask();
+    EXPECT_EQ(CaptionIn(browser.Close(id), browser.ids["Counter"]), "não");
+    id = ask();
+    EXPECT_EQ(CaptionIn(browser.Close(id, true), browser.ids["Counter"]), "sim");
+    id = ask();
+    EXPECT_EQ(CaptionIn(browser.Close(id, false), browser.ids["Counter"]), "não");
+    EXPECT_EQ(CaptionIn(browser.Event("click", "Tap"), browser.ids["Counter"]), "1");
+}
+
 TEST_F(WebServerTest, AnIdleSessionRestsAndItsNextEventResumesItOnAnotherThread) {
     StartServer([](ServerSettings& s) {
         s.restAfter = 100ms;
@@ -528,7 +569,7 @@ TEST_F(WebServerTest, SilentAbortShowsNothingAndAnyFailureShowsAnErrorAndKeepsTh
                           browser.Event("click", "Tap", {{trap, "describe"}})};
     for (const json& answer : cases) {
         ASSERT_EQ(answer["errors"].size(), 1u) << answer;
-        EXPECT_EQ(answer["errors"][0], "An unexpected error occurred.");
+        EXPECT_EQ(answer["errors"][0], "Ocorreu um erro inesperado.");
     }
     const json next = browser.Event("click", "Tap");
     EXPECT_TRUE(next["errors"].empty());

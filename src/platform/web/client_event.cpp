@@ -45,6 +45,10 @@ std::optional<ClientEvent> ParseClientEvent(std::string_view body) {
         if (!message->is_number_integer()) return std::nullopt;
         event.message = message->get<std::int64_t>();
     }
+    if (const auto answer = doc.find("answer"); answer != doc.end()) {
+        if (!answer->is_boolean()) return std::nullopt;
+        event.answer = answer->get<bool>();
+    }
     if (const auto values = doc.find("values"); values != doc.end()) {
         if (!values->is_object()) return std::nullopt;
         event.values = std::move(*values);

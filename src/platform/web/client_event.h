@@ -4,7 +4,8 @@
 //    "values": {"41": "text"}}
 // page names the session (the page it was loaded with); seq numbers the
 // session's events from 1; type is "init" (page shown),
-// "click", "change" or "close" (a message box closed: "message": id);
+// "click", "change" or "close" (a message box closed: "message": id; a
+// question box also carries "answer": true for "Sim", false for "Não");
 // values carries the current values of the inputs the waiter changed.
 
 #include <nlohmann/json.hpp>
@@ -22,6 +23,7 @@ struct ClientEvent {
     Type type = Type::Init;
     std::uint64_t target = 0;
     std::int64_t message = 0;
+    bool answer = false;
     nlohmann::json values = nlohmann::json::object();  // control id (decimal text) -> value
 };
 

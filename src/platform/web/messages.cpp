@@ -26,6 +26,8 @@ void Abort() { throw SilentAbort(); }
 
 void ShowMessage(const std::string& text) { Sink().ShowMessage(text); }
 
+bool ShowQuestion(const std::string& text) { return Sink().ShowQuestion(text); }
+
 void ReportError(const std::string& text) { Sink().ReportError(text); }
 
 void EndSession() {
@@ -50,6 +52,7 @@ ScopedMessageHandler::~ScopedMessageHandler() { currentSink = previous_; }
 
 void ScopedMessageHandler::Clear() {
     messages_.clear();
+    questions_.clear();
     errors_.clear();
     ended_ = false;
 }
@@ -57,6 +60,12 @@ void ScopedMessageHandler::Clear() {
 void ScopedMessageHandler::ShowMessage(const std::string& text) {
     messages_.push_back(text);
     if (onMessage_) onMessage_(text);
+}
+
+bool ScopedMessageHandler::ShowQuestion(const std::string& text) {
+    questions_.push_back(text);
+    if (onMessage_) onMessage_(text);
+    return answer;
 }
 
 void ScopedMessageHandler::ReportError(const std::string& text) { errors_.push_back(text); }

@@ -2,6 +2,8 @@
 // What a handler can say to the browser besides changing controls:
 //   ShowMessage  a message box; blocks the handler until the waiter closes it
 //                (the session runs no other event meanwhile)
+//   ShowQuestion a question box with "Sim" and "Não"; blocks the same way and
+//                returns true for "Sim"
 //   Abort        ends the handler quietly (SilentAbort: not logged, not shown)
 //   ReportError  an error box, the handler goes on
 //   EndSession   ends the session as soon as the current event is answered
@@ -26,6 +28,7 @@ public:
 [[noreturn]] void Abort();
 
 void ShowMessage(const std::string& text);
+bool ShowQuestion(const std::string& text);
 void ReportError(const std::string& text);
 // Ends the calling session: its worker, objects and connection go once the
 // current event is answered; the browser is told the session has ended.
@@ -41,6 +44,7 @@ class MessageSink {
 public:
     virtual ~MessageSink() = default;
     virtual void ShowMessage(const std::string& text) = 0;
+    virtual bool ShowQuestion(const std::string& text) = 0;
     virtual void ReportError(const std::string& text) = 0;
     // Records that the session is to end; EndSession() then unwinds the
     // handler with SessionEnded.
@@ -68,9 +72,10 @@ public:
     const char* what() const noexcept override { return "Session ended"; }
 };
 
-// Records every message and error shown on this thread; each message box is
-// closed at once (after onMessage, when given, has run: a test can change
-// state there as the events handled while a box is open would).
+// Records every message, question and error shown on this thread; each box
+// is closed at once (after onMessage, when given, has run: a test can change
+// state there as the events handled while a box is open would), a question
+// with `answer`.
 class ScopedMessageHandler : public MessageSink {
 public:
     ScopedMessageHandler();
@@ -80,21 +85,26 @@ public:
     ScopedMessageHandler& operator=(const ScopedMessageHandler&) = delete;
 
     const std::vector<std::string>& Messages() const { return messages_; }
+    const std::vector<std::string>& Questions() const { return questions_; }
     const std::vector<std::string>& Errors() const { return errors_; }
     bool SessionEndRequested() const { return ended_; }
     void Clear();
 
     void ShowMessage(const std::string& text) override;
+    bool ShowQuestion(const std::string& text) override;
     void ReportError(const std::string& text) override;
     void EndSession() override;
     std::string ClientAddress() const override { return address; }
 
     // What ClientAddress() answers on this thread.
     std::string address = "127.0.0.1";
+    // What every question is answered with ("Sim" when true).
+    bool answer = false;
 
 private:
     std::function<void(const std::string&)> onMessage_;
     std::vector<std::string> messages_;
+    std::vector<std::string> questions_;
     std::vector<std::string> errors_;
     bool ended_ = false;
     MessageSink* previous_;
@@ -107,7 +117,7 @@ private:
 bool RunHandler(const std::function<void()>& handler);
 
 // What the waiter sees for a failure that carries no text of its own.
-inline constexpr const char* kUnexpectedError = "An unexpected error occurred.";
+inline constexpr const char* kUnexpectedError = "Ocorreu um erro inesperado.";
 
 // Inside a catch block: logs the exception in flight with its type, and
 // returns the text to show for it (its what(), or kUnexpectedError).

@@ -223,6 +223,7 @@ void Session::Handle(const ClientEvent& event) {
             // The handler waiting on this box resumes; what it does next is
             // the answer to this event.
             openMessages_.pop_back();
+            closedAnswer_ = event.answer;
             return;
         }
         Flush();
@@ -284,7 +285,11 @@ void Session::Flush(bool ended) {
         }
     }
     auto messages = nlohmann::json::array();
-    for (const Message& m : pendingMessages_) messages.push_back({{"id", m.id}, {"text", m.text}});
+    for (const Message& m : pendingMessages_) {
+        nlohmann::json box = {{"id", m.id}, {"text", m.text}};
+        if (m.question) box["question"] = true;
+        messages.push_back(std::move(box));
+    }
     answer["messages"] = std::move(messages);
     answer["errors"] = pendingErrors_;
     if (ended) answer["ended"] = true;
@@ -325,17 +330,24 @@ void Session::FailPending(const Reply& reply) {
     if (done) done(reply);
 }
 
-void Session::ShowMessage(const std::string& text) {
+bool Session::ShowBox(const std::string& text, bool question) {
     // Only a box's own close runs while it is open, so boxes never nest
     // deeper than a handler's own calls; the bound keeps a fault there from
     // growing the worker's stack without end.
     if (openMessages_.size() >= kMaxOpenMessages) throw std::runtime_error("too many message boxes open");
     const std::int64_t id = ++lastMessageId_;
-    pendingMessages_.push_back({id, text});
+    pendingMessages_.push_back({id, text, question});
     openMessages_.push_back(id);
     Flush();
     RunLoop([this, id] { return std::find(openMessages_.begin(), openMessages_.end(), id) == openMessages_.end(); });
+    // Only the innermost box can be closed, so the close that ended the loop
+    // was this box's own; a close that says nothing answers "Não".
+    return question && closedAnswer_;
 }
+
+void Session::ShowMessage(const std::string& text) { ShowBox(text, false); }
+
+bool Session::ShowQuestion(const std::string& text) { return ShowBox(text, true); }
 
 void Session::ReportError(const std::string& text) { pendingErrors_.push_back(text); }
 

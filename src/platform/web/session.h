@@ -70,6 +70,7 @@ private:
     struct Message {
         std::int64_t id;
         std::string text;
+        bool question = false;
     };
 
     // Under mutex_: starts the worker unless it runs; false when no thread
@@ -94,8 +95,13 @@ private:
     void Answer(std::uint64_t seq, std::string body);
     void FailPending(const Reply& reply);
 
+    // Shows a message or question box and handles the session's events
+    // until it is closed; returns the answer its close carried.
+    bool ShowBox(const std::string& text, bool question);
+
     // MessageSink, on the worker.
     void ShowMessage(const std::string& text) override;
+    bool ShowQuestion(const std::string& text) override;
     void ReportError(const std::string& text) override;
     void EndSession() override;
     std::string ClientAddress() const override { return address_; }
@@ -130,6 +136,7 @@ private:
     std::vector<Message> pendingMessages_;
     std::vector<std::string> pendingErrors_;
     std::vector<std::int64_t> openMessages_;  // boxes shown and not closed, oldest first
+    bool closedAnswer_ = false;               // what the close of the last box closed answered
     std::int64_t lastMessageId_ = 0;
 };
 

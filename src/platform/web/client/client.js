@@ -341,7 +341,10 @@
       (el.querySelector('input, select, textarea, button') || el).focus();
     }
     for (const text of answer.errors || []) showBox('error', text, null);
-    for (const message of answer.messages || []) showBox('message', message.text, message.id);
+    for (const message of answer.messages || []) {
+      if (message.question) showQuestion(message.text, message.id);
+      else showBox('message', message.text, message.id);
+    }
     if (answer.ended) {
       ended = true;
       const mask = element('div', 'q-ended');
@@ -372,6 +375,35 @@
     cover.append(box);
     layers.append(cover);
     ok.focus();
+  }
+
+  // A question box is closed by one of its two buttons; the close carries
+  // the answer, which the handler waiting on it goes on with.
+  function showQuestion(text, messageId) {
+    const cover = element('div', 'q-box-cover');
+    const box = element('div', 'q-box q-box-question');
+    box.dataset.role = 'question';
+    const textEl = element('div', 'q-box-text');
+    textEl.textContent = text;
+    const buttons = element('div', 'q-box-buttons');
+    const button = (caption, role, answer) => {
+      const el = element('button', 'q-button q-box-ok');
+      el.type = 'button';
+      el.textContent = caption;
+      el.dataset.role = role;
+      el.addEventListener('click', () => {
+        if (busy || ended) return;
+        cover.remove();
+        send('close', 0, { message: messageId, answer });
+      });
+      return el;
+    };
+    const no = button('Não', 'question-no', false);
+    buttons.append(button('Sim', 'question-yes', true), no);
+    box.append(textEl, buttons);
+    cover.append(box);
+    layers.append(cover);
+    no.focus();
   }
 
   send('init', 0);
