@@ -6,6 +6,7 @@
 #include "screens/frame_codigo_produto.h"
 #include "screens/frame_consulta_consumo.h"
 #include "screens/frame_lista_categorias.h"
+#include "screens/frame_login.h"
 #include "screens/frame_seleciona_mesa.h"
 #include "screens/icones.h"
 #include "screens/mainm.h"
@@ -118,6 +119,8 @@ void TUniFrameOpcoesMesa::Sair() {
     TMainmForm& form = MainmForm();
     form.MostrarTela(Tela::Login);
     form.FrameSelecionaMesa->EditCodigo_Mesa.SetText("");
+    // The next one to tap "Entrar" types their own password.
+    form.FrameLogin->EditSenha_Usuario.SetText("");
     // Whoever picks the phone up next reaches the previous waiter's table
     // only by logging in.
     form.UnimImageMenu.SetVisible(false);

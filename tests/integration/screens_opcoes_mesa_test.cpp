@@ -235,8 +235,9 @@ TEST_F(OpcoesMesaTest, TrocarMesaEmptiesTheCodeAndKeepsTheWorkingOrder) {
     EXPECT_TRUE(form.UnimImageMenu.Visible());
 }
 
-// "Sair" also hides the menu icon and closes the side menu: a phone handed
-// on after it reaches the previous waiter's table only by logging in.
+// "Sair" also hides the menu icon, closes the side menu and empties the
+// password: a phone handed on after it reaches the previous waiter's table
+// only by logging in with one's own.
 TEST_F(OpcoesMesaTest, SairShowsTheLoginAndTakesTheMenuAway) {
     form.UnimMenu1.SetVisible(true);
     ASSERT_TRUE(Tocar(Board().UnimLabel7));
@@ -247,7 +248,7 @@ TEST_F(OpcoesMesaTest, SairShowsTheLoginAndTakesTheMenuAway) {
     EXPECT_EQ(form.FrameSelecionaMesa->EditCodigo_Mesa.Text(), "");
     EXPECT_EQ(form.UnimLabelMesa.Caption(), "Mesa/Comanda: 005");
     EXPECT_EQ(form.FrameLogin->EditNome_Usuario.Text(), "Ana");
-    EXPECT_EQ(form.FrameLogin->EditSenha_Usuario.Text(), "1234");
+    EXPECT_EQ(form.FrameLogin->EditSenha_Usuario.Text(), "");
     EXPECT_EQ(modulo.SisCodigo_Mesa, "005");
     EXPECT_EQ(modulo.SisNome_Usuario, "Ana");
     EXPECT_EQ(PedidoDeTrabalho().size(), 2u);
