@@ -5,6 +5,7 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/number_format.h"
 #include "platform/rtl/strings.h"
+#include "platform/web/messages.h"
 #include "screens/background.h"
 #include "screens/frame_codigo_produto.h"
 #include "screens/frame_lista_categorias.h"
@@ -214,9 +215,13 @@ void TUniFrameLancarProduto::ConfirmaProduto() {
                "SELECT * FROM PRODUTO A LEFT JOIN PRODUTO_EMPRESA B ON (B.CODIGO_PRODUTO = A.CODIGO_PRODUTO)  AND "
                "(B.CODIGO_EMPRESA = 1 )  WHERE A.CODIGO_PRODUTO = " +
                    std::to_string(Codigo_Produto) + " AND (A.ATIVO_PRODUTO <> 'N' or A.ATIVO_PRODUTO IS NULL)");
-    // An inactive product, or one gone since it was loaded, adds nothing and
-    // says nothing; the rest goes on as usual.
-    if (!CDSConsultaProduto.IsEmpty()) CopiarOpcionais(pedido, AcrescentarLinha(pedido));
+    // An inactive product, or one gone since it was loaded, adds nothing,
+    // and the waiter is told so; the rest goes on as usual.
+    if (CDSConsultaProduto.IsEmpty()) {
+        web::ShowMessage("Produto Inativo: não foi lançado");
+    } else {
+        CopiarOpcionais(pedido, AcrescentarLinha(pedido));
+    }
     EsvaziarEscolhas();
     pedido.Totalizar();
     VoltarParaOrigem();

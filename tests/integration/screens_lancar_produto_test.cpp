@@ -270,7 +270,7 @@ TEST_F(LancarProdutoTest, ThreeAtAThirdOfTenMakeTen) {
     EXPECT_EQ(Pedido().Total_Pedido, Currency::fromInteger(10));
 }
 
-TEST_F(LancarProdutoTest, AnInactiveProductAddsNothingAndTheRestGoesOnAsUsual) {
+TEST_F(LancarProdutoTest, AnInactiveProductAddsNothingSaysSoAndTheRestGoesOnAsUsual) {
     form.StaTipoLancamentoProduto = "1";
     test::AddRow(Pedido().CDSProduto_Grid, {{"Item", std::int64_t{1}},
                                             {"Codigo_Produto", std::int64_t{102}},
@@ -286,7 +286,7 @@ TEST_F(LancarProdutoTest, AnInactiveProductAddsNothingAndTheRestGoesOnAsUsual) {
     EXPECT_TRUE(Lancar().CDSDetalhesProduto.IsEmpty());
     EXPECT_EQ(Pedido().Total_Pedido, Currency::fromInteger(20));  // totalled
     EXPECT_EQ(TelasVisiveis(), Linhas{"FrameListaCategorias"});
-    EXPECT_TRUE(mensagens.Messages().empty());
+    EXPECT_EQ(mensagens.Messages(), Linhas{"Produto Inativo: não foi lançado"});
     EXPECT_TRUE(mensagens.Errors().empty());
 }
 
