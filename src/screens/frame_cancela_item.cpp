@@ -3,6 +3,7 @@
 #include "order/frame_grava_pedido.h"
 #include "platform/web/messages.h"
 #include "screens/mainm.h"
+#include "session/main_module.h"
 
 #include <vector>
 
@@ -60,7 +61,9 @@ void TUniFrameCancelaItem::CarregarItens() {
 
 void TUniFrameCancelaItem::UnimButtonCancelarItemClick(web::Control&) {
     TUniFrameGravaPedido& motor = *MainmForm().FrameGravaPedido;
+    TUniMainModule& sessao = UniMainModule();
     const int ItemExcluir = EditProduto.ItemIndex() + 1;
+    const std::string mesa = sessao.SisCodigo_Mesa;
     const Retrato linhas = Fotografar(motor.CDSProduto_Grid);
     const Retrato extras = Fotografar(motor.CDSDetalhesProduto);
 
@@ -82,7 +85,13 @@ void TUniFrameCancelaItem::UnimButtonCancelarItemClick(web::Control&) {
         CarregarItens();
         throw;
     }
+    // The write forgets the table; the waiter is still at it, so its order
+    // comes back as confirming the table loads it: what is left of it, with
+    // whatever is added next going to this same table.
+    sessao.SisCodigo_Mesa = mesa;
+    sessao.SisCodigo_Pedido = 0;
     web::ShowMessage("Item Cancelado!!");
+    motor.CarregarPedidoMesa();
     CarregarItens();
 }
 

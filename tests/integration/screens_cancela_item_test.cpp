@@ -47,11 +47,21 @@ TEST_F(CancelaItemTest, ThePickedLineGoesAndTheRestIsStoredWithTheirOwnExtras) {
     struct Caso {
         int indice;
         std::vector<Linha> linhas, extras;
+        std::vector<std::string> restantes;
     };
     const Caso casos[] = {
-        {1, {L("1", "21", "N"), L("2", "23", "S")}, {E("1", "1", "21"), E("2", "1", "23"), E("2", "3", "23")}},
-        {0, {L("1", "22", "S"), L("2", "23", "S")}, {E("1", "2", "22"), E("2", "1", "23"), E("2", "3", "23")}},
-        {2, {L("1", "21", "N"), L("2", "22", "S")}, {E("1", "1", "21"), E("2", "2", "22")}},
+        {1,
+         {L("1", "21", "N"), L("2", "23", "S")},
+         {E("1", "1", "21"), E("2", "1", "23"), E("2", "3", "23")},
+         {"21 - X-Burguer", "23 - X-Tudo"}},
+        {0,
+         {L("1", "22", "S"), L("2", "23", "S")},
+         {E("1", "2", "22"), E("2", "1", "23"), E("2", "3", "23")},
+         {"22 - X-Salada", "23 - X-Tudo"}},
+        {2,
+         {L("1", "21", "N"), L("2", "22", "S")},
+         {E("1", "1", "21"), E("2", "2", "22")},
+         {"21 - X-Burguer", "22 - X-Salada"}},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.indice);
@@ -67,12 +77,28 @@ TEST_F(CancelaItemTest, ThePickedLineGoesAndTheRestIsStoredWithTheirOwnExtras) {
         EXPECT_EQ(LinhasGravadas(50), caso.linhas);
         EXPECT_EQ(ExtrasGravados(50), caso.extras);
         EXPECT_EQ(Mesa("005"), (Linha{{"CODIGO_PEDIDO", "50"}, {"SITUACAO_MESA", "A"}}));
-        EXPECT_TRUE(Tela().EditProduto.Items().empty());
-        EXPECT_TRUE(PedidoDeTrabalho().empty());
+        // Still at the table: its order loaded again, the list rebuilt from it.
+        EXPECT_EQ(modulo.SisCodigo_Mesa, "005");
+        EXPECT_EQ(modulo.SisCodigo_Pedido, 50);
+        EXPECT_EQ(Tela().EditProduto.Items(), caso.restantes);
+        EXPECT_EQ(PedidoDeTrabalho().size(), 2u);
+        EXPECT_EQ(form.FrameGravaPedido->LinhasNaoGravadas(), 0);
         EXPECT_EQ(TelasVisiveis(), std::vector<std::string>{"FrameCancelaItem"});
         EXPECT_EQ(form.UnimLabelMesa.Caption(), "Mesa/Comanda: 005");
         EXPECT_TRUE(form.UnimImageMenu.Visible());
     }
+}
+
+// The waiter stays at the table: a product added after a cancellation goes
+// to that table's order at the next send, next to the lines left.
+TEST_F(CancelaItemTest, AProductAddedAfterACancellationIsSentToTheSameTable) {
+    ASSERT_TRUE(Cancelar(1));
+    Lancar(24, 2);
+    mensagens.Clear();
+    ASSERT_TRUE(Tocar(form.FrameOpcoesMesa->UnimLabel2));
+    EXPECT_EQ(mensagens.Messages(), std::vector<std::string>{"Pedido Enviado com Sucesso!"});
+    EXPECT_EQ(LinhasGravadas(50), (std::vector<Linha>{L("1", "21", "N"), L("2", "23", "S"), L("3", "24", "S")}));
+    EXPECT_EQ(Mesa("005"), (Linha{{"CODIGO_PEDIDO", "50"}, {"SITUACAO_MESA", "A"}}));
 }
 
 TEST_F(CancelaItemTest, CancellingTheOnlyLineFreesTheTable) {
@@ -86,11 +112,11 @@ TEST_F(CancelaItemTest, CancellingTheOnlyLineFreesTheTable) {
 }
 
 TEST_F(CancelaItemTest, CancelarOnAnEmptyListChangesNothing) {
-    ASSERT_TRUE(Cancelar(0));
+    for (int linhas = 3; linhas > 0; --linhas) ASSERT_TRUE(Cancelar(0));
     mensagens.Clear();
     const auto antes = test::Retrato(*conexao);
     EXPECT_FALSE(Cancelar(Tela().EditProduto.ItemIndex()));
-    EXPECT_EQ(mensagens.Errors().size(), 1u);
+    EXPECT_EQ(mensagens.Errors(), std::vector<std::string>{"Registro 0 não encontrado"});
     EXPECT_TRUE(mensagens.Messages().empty());
     EXPECT_EQ(test::Retrato(*conexao), antes);
     EXPECT_TRUE(Tela().EditProduto.Items().empty());

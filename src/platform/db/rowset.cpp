@@ -88,7 +88,7 @@ void RowSet::SetRecNo(int recNo) {
             eof_ = false;
             return;
         }
-    throw DbError("Record " + std::to_string(recNo) + " not found");
+    throw DbError("Registro " + std::to_string(recNo) + " não encontrado");
 }
 
 void RowSet::Append() {
