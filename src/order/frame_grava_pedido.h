@@ -102,6 +102,10 @@ public:
     static std::string TextoDaLinha(db::MemTable& pedido);
     static std::string TextoDoTotal(Currency total);
 
+    // How many lines of the working order are not stored yet: added since
+    // the table's order was last loaded or written.
+    std::int64_t LinhasNaoGravadas();
+
     // Loads the open order of the table SisID_Mesa into the working order
     // (lines and their stored extras) and sets SisCodigo_Pedido,
     // SisSituacao_Mesa, SisCodigo_Cliente and SisQuantidadePessoas_Mesa.

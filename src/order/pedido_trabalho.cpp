@@ -104,6 +104,13 @@ void TUniFrameGravaPedido::NumerarItens() {
     }
 }
 
+std::int64_t TUniFrameGravaPedido::LinhasNaoGravadas() {
+    std::int64_t linhas = 0;
+    for (CDSProduto_Grid.First(); !CDSProduto_Grid.Eof(); CDSProduto_Grid.Next())
+        if (CDSProduto_Grid.FieldByName("ITEM_GRAVADO").AsInteger() == 0) ++linhas;
+    return linhas;
+}
+
 void TUniFrameGravaPedido::EsvaziarPedidoDeTrabalho() {
     if (!CDSProduto_Grid.IsEmpty()) CDSProduto_Grid.EmptyDataSet();
     // Lines appended before the next table is chosen are numbered from 1

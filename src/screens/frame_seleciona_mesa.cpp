@@ -53,7 +53,7 @@ void TUniFrameSelecionaMesa::UnimBitBtnConfirmaMesaClick(web::Control&) {
         return;
     }
 
-    // Lines not sent are lost, also when the same table is confirmed again.
+    if (!DescartarNaoEnviados()) return;
     motor.CDSProduto_Grid.EmptyDataSet();
     motor.CDSDetalhesProduto.EmptyDataSet();
 
@@ -68,6 +68,22 @@ void TUniFrameSelecionaMesa::UnimBitBtnConfirmaMesaClick(web::Control&) {
     form.MostrarTela(Tela::OpcoesMesa);
     form.UnimImageMenu.SetVisible(true);
     form.UnimLabelMesa.SetCaption("Mesa/Comanda: " + codigo);
+}
+
+bool TUniFrameSelecionaMesa::DescartarNaoEnviados() {
+    TMainmForm& form = MainmForm();
+    TUniMainModule& sessao = UniMainModule();
+    const std::int64_t naoEnviados = form.FrameGravaPedido->LinhasNaoGravadas();
+    if (naoEnviados == 0) return true;
+    // Also when the same table is confirmed again: the lines are discarded
+    // only on the waiter's word.
+    if (web::ShowQuestion("Há " + std::to_string(naoEnviados) + " item(ns) não enviado(s) na mesa " +
+                          sessao.SisCodigo_Mesa + ". Descartar?"))
+        return true;
+    // Kept: the side menu takes the waiter back to their table to send them
+    // (after a login its icon was hidden).
+    if (!sessao.SisCodigo_Mesa.empty()) form.UnimImageMenu.SetVisible(true);
+    return false;
 }
 
 void TUniFrameSelecionaMesa::UnimBitBtnLimparClick(web::Control&) { EditCodigo_Mesa.SetText(""); }

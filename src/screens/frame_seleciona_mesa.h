@@ -1,9 +1,9 @@
 #pragma once
 // TUniFrameSelecionaMesa: the table selection. The waiter types the code of
 // a table or tab ("Mesa/Comanda") as it is known in MESA, exactly as typed
-// (blanks and case kept), and confirms: the working order is emptied, the
-// table's stored order loaded, the menu prepared at its root, and the table
-// options board comes up with the code in the title.
+// (blanks and case kept), and confirms: the working order is emptied (lines
+// not sent yet only once the waiter agrees), the table's stored order loaded, the menu prepared at its root, and the
+// table options board comes up with the code in the title.
 //   form.FrameSelecionaMesa->EditCodigo_Mesa.SetText("");   // emptied by others
 //   form.FrameSelecionaMesa->UnimBitBtnConfirmaMesa.Click(); // as the waiter taps
 
@@ -39,6 +39,11 @@ public:
     void UnimBitBtnLimparClick(web::Control& Sender);
     // "Mapa de Mesas": the table map, title and menu icon as they are.
     void UnimBitBtnMapaMesasClick(web::Control& Sender);
+
+private:
+    // Whether the working order may be emptied: true when every line is
+    // stored, or when the waiter agrees to discard those that are not.
+    bool DescartarNaoEnviados();
 };
 
 }  // namespace quindel

@@ -55,15 +55,49 @@ TEST_F(SelecionaMesaTest, ConfirmLoadsTheTableAndOpensTheBoard) {
     EXPECT_EQ(Consulta("SELECT SITUACAO_MESA FROM MESA WHERE IDMESA = 5").at(0).at("SITUACAO_MESA"), "X");
 }
 
-TEST_F(SelecionaMesaTest, ConfirmingAgainDiscardsTheLinesNotSent) {
+// Lines not sent go only on the waiter's word: "Não" leaves everything as
+// it was, "Sim" discards them and opens the table; stored lines ask nothing.
+TEST_F(SelecionaMesaTest, LinesNotSentAreDiscardedOnlyWhenTheWaiterSaysSo) {
     PedidoGravado();
     ASSERT_TRUE(Confirmar("005"));
     Lancar(24, 1, {1});
-    ASSERT_EQ(PedidoDeTrabalho().size(), 3u);
+    Lancar(3, 2);
+    ASSERT_EQ(PedidoDeTrabalho().size(), 4u);
+    const std::vector<std::string> pedido = PedidoDeTrabalho();
+    const std::string pergunta = "Há 2 item(ns) não enviado(s) na mesa 005. Descartar?";
+    // After a login the menu icon is hidden; "Não" brings it back so that
+    // the waiter can return to the table and send.
+    form.UnimImageMenu.SetVisible(false);
+    form.MostrarTela(Tela::SelecionaMesa);
+
+    for (const std::string codigo : {"006", "005"}) {
+        SCOPED_TRACE(codigo);
+        mensagens.Clear();
+        mensagens.answer = false;
+        ASSERT_TRUE(Confirmar(codigo));
+        EXPECT_EQ(mensagens.Questions(), std::vector<std::string>{pergunta});
+        EXPECT_EQ(PedidoDeTrabalho(), pedido);
+        EXPECT_EQ(form.FrameGravaPedido->CDSDetalhesProduto.RecordCount(), 1);
+        EXPECT_EQ(modulo.SisCodigo_Mesa, "005");
+        EXPECT_EQ(modulo.SisCodigo_Pedido, 50);
+        EXPECT_EQ(TelasVisiveis(), std::vector<std::string>{"FrameSelecionaMesa"});
+        EXPECT_EQ(form.FrameSelecionaMesa->EditCodigo_Mesa.Text(), codigo);
+        EXPECT_EQ(form.UnimLabelMesa.Caption(), "Mesa/Comanda: 005");
+        EXPECT_TRUE(form.UnimImageMenu.Visible());
+    }
+
+    // "Sim" on the same table: the lines not sent go, the stored ones come back.
+    mensagens.Clear();
+    mensagens.answer = true;
     ASSERT_TRUE(Confirmar("005"));
+    EXPECT_EQ(mensagens.Questions(), std::vector<std::string>{pergunta});
     EXPECT_EQ(PedidoDeTrabalho().size(), 2u);
     EXPECT_TRUE(form.FrameGravaPedido->CDSDetalhesProduto.IsEmpty());
+    EXPECT_EQ(TelasVisiveis(), std::vector<std::string>{"FrameOpcoesMesa"});
+    // Only stored lines: nothing to ask.
+    mensagens.Clear();
     ASSERT_TRUE(Confirmar("006"));
+    EXPECT_TRUE(mensagens.Questions().empty());
     EXPECT_TRUE(PedidoDeTrabalho().empty());
     EXPECT_EQ(modulo.SisCodigo_Pedido, 0);
     EXPECT_EQ(form.UnimLabelMesa.Caption(), "Mesa/Comanda: 006");

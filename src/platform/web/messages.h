@@ -98,8 +98,9 @@ public:
 
     // What ClientAddress() answers on this thread.
     std::string address = "127.0.0.1";
-    // What every question is answered with ("Sim" when true).
-    bool answer = false;
+    // What every question is answered with: "Sim" (true) unless a test
+    // says otherwise.
+    bool answer = true;
 
 private:
     std::function<void(const std::string&)> onMessage_;
