@@ -183,7 +183,7 @@ std::int32_t TUniFrameGravaPedido::GravarCabecalho(std::int32_t codigo, const st
     } else if (codigoNovo) {
         // Another session stored an order under the new code in between:
         // this one must not write into it.
-        throw OutroGravou("PEDIDO " + n + " taken");
+        throw OutroGravou("PEDIDO " + n + " gravado por outra sessão");
     } else {
         AtualizarCabecalho(codigo, Situacao, total);
     }
@@ -326,7 +326,7 @@ void TUniFrameGravaPedido::GravarCabecalhoNovo(std::int32_t codigo, const std::s
         // Another session's new order took the code first: draw the next one.
         db::Reopen(CDSTemp, "SELECT CODIGO_PEDIDO FROM PEDIDO WHERE CODIGO_EMPRESA = 1 AND CODIGO_PEDIDO = " +
                                 std::to_string(codigo));
-        if (!CDSTemp.IsEmpty()) throw OutroGravou("PEDIDO " + std::to_string(codigo) + " taken");
+        if (!CDSTemp.IsEmpty()) throw OutroGravou("PEDIDO " + std::to_string(codigo) + " gravado por outra sessão");
         Recusar(CDSGravaPedido, "PEDIDO " + std::to_string(codigo));
     }
 }

@@ -112,7 +112,7 @@ test('a tap whose typed text is too large to send shows an error and is not sent
   await h.control(page, 'UnimButtonEntrar', 'FrameLogin').click();
   const error = page.locator('[data-role="error"]');
   await error.waitFor();
-  assert.equal((await error.locator('.q-box-text').textContent()).trim(), 'The text typed is too long to send.');
+  assert.equal((await error.locator('.q-box-text').textContent()).trim(), 'O texto digitado é longo demais para enviar.');
   await h.settled(page);
   // Time for retries, had there been any.
   await page.waitForTimeout(1500);

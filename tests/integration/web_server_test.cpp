@@ -353,7 +353,7 @@ TEST_F(WebServerTest, PageLoadsAreCappedInAllAndPerClientAddressAndStartNoWorker
     const auto flood = load("10.0.0.2, 10.0.0.1");
     EXPECT_EQ(flood.status, 503);
     EXPECT_EQ(flood.headers.at("content-type"), "text/plain; charset=utf-8");
-    EXPECT_NE(flood.body.find("Too many pages are open from this device"), std::string::npos);
+    EXPECT_NE(flood.body.find("Há páginas demais abertas neste aparelho"), std::string::npos);
     // Pages loaded, none shown yet: no session has a worker or objects.
     EXPECT_EQ(probe.liveForms.load(), 0);
 
@@ -362,7 +362,7 @@ TEST_F(WebServerTest, PageLoadsAreCappedInAllAndPerClientAddressAndStartNoWorker
     EXPECT_EQ(load("10.0.0.3").status, 200);
     const auto full = load("10.0.0.4");
     EXPECT_EQ(full.status, 503);
-    EXPECT_NE(full.body.find("no room for another session"), std::string::npos);
+    EXPECT_NE(full.body.find("não tem lugar para mais uma sessão"), std::string::npos);
     EXPECT_EQ(server->SessionCount(), 5u);
 
     // From any peer but the trusted proxy, the header is the client's word

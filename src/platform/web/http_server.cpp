@@ -284,7 +284,7 @@ std::optional<detail::Reply> Connection::Route() {
     if (server_.connections + server_.settings.eventConnectionReserve > server_.settings.maxConnections) {
         // The last connections are kept for the waiters' events.
         keepAlive_ = false;
-        return PlainText(503, "The server is busy. Please try again in a moment.");
+        return PlainText(503, "O servidor está ocupado. Tente de novo em instantes.");
     }
     if (path == "/") {
         // A browser keeps its id across page loads, so that its other tabs

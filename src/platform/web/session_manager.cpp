@@ -53,14 +53,15 @@ NewPage SessionManager::NewSession(const std::string& browser, const std::string
     std::lock_guard lock(registry_->mutex);
     if (registry_->live >= settings_.maxSessions) {
         spdlog::warn("page load from {} refused: {} sessions open", address, registry_->live);
-        result.refusal = "The server has no room for another session now. Please try again in a few minutes.";
+        result.refusal = "O servidor não tem lugar para mais uma sessão agora. Tente de novo em alguns minutos.";
         return result;
     }
     if (const auto it = registry_->perAddress.find(address);
         it != registry_->perAddress.end() && it->second >= settings_.maxSessionsPerAddress) {
         spdlog::warn("page load from {} refused: {} sessions open from there", address, it->second);
         result.refusal =
-            "Too many pages are open from this device. Close the ones not in use, or try again in a few minutes.";
+            "Há páginas demais abertas neste aparelho. Feche as que não estão em uso ou tente de novo em alguns "
+            "minutos.";
         return result;
     }
     // An id this server did not hand out (or whose sessions are all gone)

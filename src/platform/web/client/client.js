@@ -10,7 +10,7 @@
   const AJAX_TIMEOUT = Number(app.dataset.ajaxTimeout) || 180000;
   const ERROR_MESSAGE = app.dataset.errorMessage || '';
   const RETRY_MESSAGE = app.dataset.retryMessage || '';
-  const TOO_LARGE_MESSAGE = 'The text typed is too long to send.';
+  const TOO_LARGE_MESSAGE = 'O texto digitado é longo demais para enviar.';
 
   const nodes = new Map(); // control id -> node {id, kind, name, el, box, props}
   const typed = new Map(); // control id -> value the waiter typed or chose since the last event
