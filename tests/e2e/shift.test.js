@@ -259,10 +259,14 @@ test("a waiter's shift: two phones on one table, the kitchen and bar tickets, a 
   ]);
   assert.deepEqual(now.extras.map((e) => [e.PEDIDO_ITEM, e.CODIGO_DETALHE]), [['1', '1'], ['1', '2']]);
 
-  // "Fechar Conta": the table asks for the bill, which lists every line and
-  // the total at the cash register.
-  await h.menuEntry(ana, 7);
-  await confirmTable(ana);
+  // Still at the table: the list shows what is left, and "Fechar Conta"
+  // from the board asks for the bill, which lists every line and the total
+  // at the cash register.
+  assert.deepEqual((await items.locator('option').allTextContents()).filter(Boolean), [
+    '21 - X-Burguer', '29 - Pudim de Leite',
+  ]);
+  assert.equal(await h.title(ana), `Mesa/Comanda: ${CODE}`);
+  await h.menuEntry(ana, 0);
   await h.tap(ana, 'UnimLabel4', 'FrameOpcoesMesa');
   assert.equal(await h.messageText(ana), 'Conta Fechada com Sucesso!');
   await h.closeMessage(ana);

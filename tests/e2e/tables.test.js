@@ -296,8 +296,10 @@ test('item cancellation takes the picked line off, stores the rest with their ow
   await h.tap(page, 'UnimButtonCancelarItem');
   assert.equal(await h.messageText(page), 'Item Cancelado!!');
   await h.closeMessage(page);
+  // Still at the table: the list shows what is left of its order.
   assert.deepEqual(await h.visibleScreens(page), ['FrameCancelaItem']);
-  assert.deepEqual((await select.locator('option').allTextContents()).filter(Boolean), []);
+  assert.equal(await h.title(page), `Mesa/Comanda: ${code}`);
+  assert.deepEqual((await select.locator('option').allTextContents()).filter(Boolean), ['21 - X-Burguer', '23 - X-Tudo']);
 
   assert.deepEqual(storedLines(order), [
     { PEDIDO_ITEM: '1', CODIGO_PRODUTO: '21', IMPRIME_PEDIDOPRODUTO: 'N' },
@@ -312,14 +314,24 @@ test('item cancellation takes the picked line off, stores the rest with their ow
   assert.match(tickets[0], /X-Tudo/);
   assert.doesNotMatch(tickets[0], /X-Salada|X-Burguer/);
 
-  // Nothing left to pick: "Cancelar" is refused and changes nothing.
+  // The two lines left go one after the other; then nothing is left to
+  // pick, and "Cancelar" is refused and changes nothing.
+  for (let left = 2; left > 0; left--) {
+    await h.tap(page, 'UnimButtonCancelarItem');
+    assert.equal(await h.messageText(page), 'Item Cancelado!!');
+    await h.closeMessage(page);
+  }
+  assert.deepEqual(storedLines(order), []);
+  assert.deepEqual(tableRow(code), { CODIGO_PEDIDO: String(order), SITUACAO_MESA: 'L' });
   await h.tap(page, 'UnimButtonCancelarItem');
-  await page.locator('[data-role="error"]').waitFor();
-  assert.equal(storedLines(order).length, 2);
+  const error = page.locator('[data-role="error"]');
+  await error.waitFor();
+  assert.equal((await error.locator('.q-box-text').textContent()).trim(), 'Registro 0 não encontrado');
+  assert.deepEqual(storedLines(order), []);
   await page.close();
 });
 
-test('"Sair" shows the login and leaves no way to the menu', async () => {
+test('"Sair" shows the login with the password empty and leaves no way to the menu', async () => {
   const { code } = storedTable([]);
   const page = await loggedIn();
   await confirmTable(page, code);
@@ -328,8 +340,16 @@ test('"Sair" shows the login and leaves no way to the menu', async () => {
   assert.equal(await h.control(page, 'UnimImageMenu').isVisible(), false);
   assert.equal(await h.control(page, 'UnimMenu1').isVisible(), false);
   assert.equal(await h.title(page), `Mesa/Comanda: ${code}`);
-  assert.equal(await h.control(page, 'EditSenha_Usuario').inputValue(), '1234');
-  // Logging in again brings the table selection back, still without the menu.
+  assert.equal(await h.control(page, 'EditNome_Usuario').evaluate((el) => el.value), 'Ana');
+  assert.equal(await h.control(page, 'EditSenha_Usuario').inputValue(), '');
+  // The next one at the phone is not let in as the last waiter: the Go key
+  // sends no password, and the server holds none either.
+  await h.control(page, 'EditSenha_Usuario').press('Enter');
+  assert.equal(await h.messageText(page), 'Senha do Usuario não Confere!');
+  await h.closeMessage(page);
+  assert.deepEqual(await h.visibleScreens(page), ['FrameLogin']);
+  // With the password typed, the table selection comes back, still without the menu.
+  await h.control(page, 'EditSenha_Usuario').fill('1234');
   await h.control(page, 'EditSenha_Usuario').press('Enter');
   await h.control(page, 'FrameSelecionaMesa').waitFor({ state: 'visible' });
   assert.equal(await h.control(page, 'UnimImageMenu').isVisible(), false);
