@@ -3,11 +3,15 @@
 #include "order/frame_grava_pedido.h"
 #include "platform/db/reopen.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/utf.h"
 #include "platform/web/messages.h"
 #include "screens/background.h"
 #include "screens/frame_lista_categorias.h"
 #include "screens/mainm.h"
 #include "session/main_module.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace quindel {
 
@@ -47,8 +51,11 @@ void TUniFrameSelecionaMesa::UnimBitBtnConfirmaMesaClick(web::Control&) {
     // Free text: blanks and case are part of the code.
     const std::string codigo = EditCodigo_Mesa.Text();
 
-    db::Reopen(CDSTemp, "SELECT * FROM MESA WHERE CODIGO_MESA = " + rtl::QuotedStr(codigo));
-    if (CDSTemp.IsEmpty()) {
+    // A code MESA cannot hold names no table; the database would answer it
+    // with an error of its own instead.
+    const bool possivel = CodigoPossivel(codigo);
+    if (possivel) db::Reopen(CDSTemp, "SELECT * FROM MESA WHERE CODIGO_MESA = " + rtl::QuotedStr(codigo));
+    if (!possivel || CDSTemp.IsEmpty()) {
         web::ShowMessage("MESA/COMANDA Não cadastrada");
         return;
     }
@@ -68,6 +75,25 @@ void TUniFrameSelecionaMesa::UnimBitBtnConfirmaMesaClick(web::Control&) {
     form.MostrarTela(Tela::OpcoesMesa);
     form.UnimImageMenu.SetVisible(true);
     form.UnimLabelMesa.SetCaption("Mesa/Comanda: " + codigo);
+}
+
+bool TUniFrameSelecionaMesa::CodigoPossivel(const std::string& codigo) {
+    const std::u32string letras = rtl::Utf8ToUtf32(codigo);
+    const auto controle = [](char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); };
+    return std::none_of(letras.begin(), letras.end(), controle) && letras.size() <= LarguraDoCodigo();
+}
+
+std::size_t TUniFrameSelecionaMesa::LarguraDoCodigo() {
+    if (!larguraDoCodigo_) {
+        db::Reopen(CDSTemp,
+                   "SELECT F.RDB$CHARACTER_LENGTH AS LARGURA FROM RDB$RELATION_FIELDS R "
+                   " JOIN RDB$FIELDS F ON (F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE) "
+                   " WHERE R.RDB$RELATION_NAME = 'MESA' AND R.RDB$FIELD_NAME = 'CODIGO_MESA'");
+        const std::int64_t largura = CDSTemp.IsEmpty() ? 0 : CDSTemp.FieldByName("LARGURA").AsInteger();
+        // A column of no known width (not text) leaves the length to the database.
+        larguraDoCodigo_ = largura > 0 ? static_cast<std::size_t>(largura) : std::numeric_limits<std::size_t>::max();
+    }
+    return *larguraDoCodigo_;
 }
 
 bool TUniFrameSelecionaMesa::DescartarNaoEnviados() {

@@ -10,6 +10,8 @@
 #include "platform/db/dataset.h"
 #include "platform/web/controls.h"
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 namespace quindel {
@@ -41,9 +43,16 @@ public:
     void UnimBitBtnMapaMesasClick(web::Control& Sender);
 
 private:
+    // Whether MESA could hold `codigo`: no longer than its column, and no
+    // control character in it.
+    bool CodigoPossivel(const std::string& codigo);
+    // The width of MESA.CODIGO_MESA in characters, read once.
+    std::size_t LarguraDoCodigo();
     // Whether the working order may be emptied: true when every line is
     // stored, or when the waiter agrees to discard those that are not.
     bool DescartarNaoEnviados();
+
+    std::optional<std::size_t> larguraDoCodigo_;
 };
 
 }  // namespace quindel

@@ -103,6 +103,28 @@ TEST_F(SelecionaMesaTest, LinesNotSentAreDiscardedOnlyWhenTheWaiterSaysSo) {
     EXPECT_EQ(form.UnimLabelMesa.Caption(), "Mesa/Comanda: 006");
 }
 
+// A code MESA cannot hold (longer than its column, or with a control
+// character) is an unknown code, not the database's error; one as long as
+// the column is looked up.
+TEST_F(SelecionaMesaTest, CodesThatCannotBeStoredAreUnknownTables) {
+    conexao->Execute(
+        "INSERT INTO MESA (IDMESA, CODIGO_MESA, CODIGO_EMPRESA, SITUACAO_MESA) VALUES (90, 'ÁBCDEFGHIJ', 1, 'L')");
+    for (const std::string& codigo :
+         {std::string("ÁBCDEFGHIJK"), std::string(40000, '9'), std::string("00\0", 3), std::string("00\x01"),
+          std::string("0\n5"), std::string("005\x7f"), std::string("00\xc2\x85")}) {
+        SCOPED_TRACE(codigo.substr(0, 12));
+        mensagens.Clear();
+        ASSERT_TRUE(Confirmar(codigo));
+        EXPECT_EQ(mensagens.Messages(), std::vector<std::string>{"MESA/COMANDA Não cadastrada"});
+        EXPECT_TRUE(mensagens.Errors().empty());
+        EXPECT_EQ(TelasVisiveis(), std::vector<std::string>{"FrameSelecionaMesa"});
+    }
+    mensagens.Clear();
+    ASSERT_TRUE(Confirmar("ÁBCDEFGHIJ"));
+    EXPECT_TRUE(mensagens.Messages().empty());
+    EXPECT_EQ(modulo.SisID_Mesa, 90);
+}
+
 TEST_F(SelecionaMesaTest, CodesAreTakenExactlyAsTyped) {
     conexao->Execute(
         "INSERT INTO MESA (IDMESA, CODIGO_MESA, NOME_MESA, SITUACAO_MESA) VALUES (40, 'D''Ávila', 'x', 'L')");
