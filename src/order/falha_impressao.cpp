@@ -15,4 +15,10 @@ void AvisarFalhaDeImpressao(const print::PrintError& falha, const std::string& o
     web::Abort();
 }
 
+void AvisarConexaoPerdida(const db::DbError& erro, const std::string& oQueFicou) {
+    spdlog::warn("database connection lost while printing: {}", erro.what());
+    web::ShowMessage("Sem conexão com o banco de dados. " + oQueFicou);
+    web::Abort();
+}
+
 }  // namespace quindel

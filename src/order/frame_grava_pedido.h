@@ -191,7 +191,9 @@ private:
     void NumerarItens();
     void EsvaziarPedidoDeTrabalho();
 
-    // Production tickets: one per printer, or one per pending line.
+    // Production tickets: the order's pending lines, one ticket per
+    // printer or one per line.
+    void ImprimirPendentes(const std::string& pedido);
     void ImprimirPorImpressora(const std::string& empresa, const std::string& pedido);
     void ImprimirPorItem(const std::string& empresa, const std::string& pedido);
     void MarcarImpresso(const std::string& empresa, const std::string& pedido, const std::string& item);
@@ -201,6 +203,9 @@ private:
     // with what is stored to find out whether another session wrote since.
     PedidoGravado pedidoCarregado_;
     bool pedidoGravadoNoBanco_ = false;
+    // A production ticket was accepted by its printer and its lines are not
+    // marked printed yet (their transaction is still open).
+    bool ticketSemMarca_ = false;
     // This write's turn at the day's pick-up counter among the sessions of
     // the process, from GerarSenhaPedido's draw to the commit or rollback.
     std::unique_lock<std::mutex> vezDaSenha_;

@@ -10,6 +10,7 @@
 
 #include "order/falha_impressao.h"
 #include "order/trava.h"
+#include "platform/db/error.h"
 #include "platform/db/reopen.h"
 #include "platform/db/transaction.h"
 #include "platform/rtl/strings.h"
@@ -41,8 +42,26 @@ const std::string kCabecalhoTicket = "SELECT * " + kLinhasProducao;
 }  // namespace
 
 void TUniFrameGravaPedido::ImprimePedidoNaProducao(const std::string& CodigoPedidoProducao) {
+    ticketSemMarca_ = false;
+    try {
+        ImprimirPendentes(CodigoPedidoProducao);
+    } catch (const print::PrintError& falha) {
+        // The ticket that failed was rolled back with its marks.
+        AvisarFalhaDeImpressao(falha, "O pedido foi gravado; os itens não impressos saem no próximo envio.");
+    } catch (const db::DbError& erro) {
+        // The order was committed before any ticket: asking the waiter to
+        // try again would say it was not. A ticket printed whose marks were
+        // not committed comes out again at the next send.
+        if (!erro.IsConnectionLost()) throw;
+        AvisarConexaoPerdida(erro, ticketSemMarca_
+                                       ? "O pedido foi gravado e seus tickets impressos; eles podem sair de novo no "
+                                         "próximo envio."
+                                       : "O pedido foi gravado; os itens não impressos saem no próximo envio.");
+    }
+}
+
+void TUniFrameGravaPedido::ImprimirPendentes(const std::string& n) {
     const std::string e = std::to_string(UniMainModule().SisCodigo_Empresa);
-    const std::string& n = CodigoPedidoProducao;
 
     db::Reopen(CDSListaCozinha,
                "SELECT * FROM PEDIDO_PRODUTO A "
@@ -58,15 +77,10 @@ void TUniFrameGravaPedido::ImprimePedidoNaProducao(const std::string& CodigoPedi
                    rtl::QuotedStr("S") + " AND         A1.CODIGO_IMPRESSORA > 0 " + " AND B.CODIGO_PEDIDO = " + n);
     if (CDSListaCozinha.IsEmpty()) return;
     CDSListaCozinha.First();
-    try {
-        if (CDSListaCozinha.FieldByName("TIPOIMPRESSAO_COZINHA").AsString() == "M") {
-            ImprimirPorImpressora(e, n);
-        } else {
-            ImprimirPorItem(e, n);
-        }
-    } catch (const print::PrintError& falha) {
-        // The ticket that failed was rolled back with its marks.
-        AvisarFalhaDeImpressao(falha, "O pedido foi gravado; os itens não impressos saem no próximo envio.");
+    if (CDSListaCozinha.FieldByName("TIPOIMPRESSAO_COZINHA").AsString() == "M") {
+        ImprimirPorImpressora(e, n);
+    } else {
+        ImprimirPorItem(e, n);
     }
 }
 
@@ -102,10 +116,12 @@ void TUniFrameGravaPedido::ImprimirPorImpressora(const std::string& e, const std
             frxReportPedidoMesa.PrintOptions.ShowDialog = false;
             frxReportPedidoMesa.PrepareReport(true);
             frxReportPedidoMesa.Print();
+            ticketSemMarca_ = true;
             for (CDSImprimeProdutosMesa.First(); !CDSImprimeProdutosMesa.Eof(); CDSImprimeProdutosMesa.Next())
                 MarcarImpresso(e, n, CDSImprimeProdutosMesa.FieldByName("PEDIDO_ITEM").AsString());
         }
         transacao.Commit();
+        ticketSemMarca_ = false;
     }
 }
 
@@ -134,9 +150,11 @@ void TUniFrameGravaPedido::ImprimirPorItem(const std::string& e, const std::stri
             frxReportPedidoProduto.PrintOptions.ShowDialog = false;
             frxReportPedidoProduto.PrepareReport(true);
             frxReportPedidoProduto.Print();
+            ticketSemMarca_ = true;
             MarcarImpresso(e, n, item);
         }
         transacao.Commit();
+        ticketSemMarca_ = false;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "order_sessao.h"
@@ -94,6 +95,58 @@ TEST_F(ConexaoPerdidaTest, AWriteCaughtInTheMiddleFailsAsAWholeAndTheNextSendSto
 
     sessao.motor->GravarPedido("A");
     EXPECT_EQ(test::NotasGravadas(*conexao), (std::vector<std::string>{"primeiro", "segundo"}));
+}
+
+// The order is stored and its ticket printed when the connection goes
+// before the line is marked printed: the waiter reads just that, not a
+// "try again", and the next send prints the line again (at least once).
+TEST_F(ConexaoPerdidaTest, ALossAfterTheTicketPrintedSaysTheOrderIsStoredAndPrinted) {
+    ASSERT_TRUE(web::RunHandler([&] { sessao.motor->GravarPedido("A"); }));
+    const std::string pedido = Consultar(*conexao, "SELECT CODIGO_PEDIDO FROM MESA WHERE CODIGO_MESA = '" + mesa + "'")
+                                   .at(0)
+                                   .at("CODIGO_PEDIDO");
+    conexao->Execute("UPDATE PRODUTO SET CODIGO_IMPRESSORA = 1 WHERE CODIGO_PRODUTO = 21");
+    test::Impressos cozinha("Mesa " + mesa, {"COZINHA"});
+    // Another back-office program holds the line: marking it waits there,
+    // after its ticket was accepted, when the attachment is ended.
+    auto outro = banco.Connect();
+    db::Transaction trava(*outro);
+    outro->Execute("UPDATE PEDIDO_PRODUTO SET IMPRIME_PEDIDOPRODUTO = IMPRIME_PEDIDOPRODUTO WHERE CODIGO_PEDIDO = " +
+                   pedido + " AND CODIGO_PRODUTO = 21");
+    const std::string id = IdDaConexaoDaSessao();
+    auto impressao = std::async(std::launch::async, [&] {
+        ScopedMainModule vez(sessao.modulo);
+        web::ScopedMessageHandler aqui;
+        const bool fim = web::RunHandler([&] { sessao.motor->ImprimePedidoNaProducao(pedido); });
+        return std::make_tuple(fim, aqui.Messages(), aqui.Errors());
+    });
+    auto esperando = [&] {
+        return Consultar(*banco.Connect(),
+                         "SELECT COUNT(*) AS N FROM MON$STATEMENTS WHERE MON$STATE = 1"
+                         " AND MON$ATTACHMENT_ID = " +
+                             id)
+                   .at(0)
+                   .at("N") != "0";
+    };
+    for (int i = 0; i < 500 && !esperando(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Derrubar(id);
+    const auto [fim, avisos, erros] = impressao.get();
+    trava.Rollback();
+
+    EXPECT_FALSE(fim);
+    EXPECT_EQ(avisos, std::vector<std::string>{"Sem conexão com o banco de dados. O pedido foi gravado e seus tickets "
+                                               "impressos; eles podem sair de novo no próximo envio."});
+    EXPECT_TRUE(erros.empty());
+    EXPECT_EQ(test::Ocorrencias(cozinha.Esperar("COZINHA", [](const auto& t) { return !t.empty(); }), "X-Burguer"), 1);
+    EXPECT_EQ(Consultar(*conexao, "SELECT IMPRIME_PEDIDOPRODUTO FROM PEDIDO_PRODUTO WHERE CODIGO_PEDIDO = " + pedido +
+                                      " AND CODIGO_PRODUTO = 21")
+                  .at(0)
+                  .at("IMPRIME_PEDIDOPRODUTO"),
+              "S");
+
+    EXPECT_TRUE(web::RunHandler([&] { sessao.motor->ImprimePedidoNaProducao(pedido); }));
+    EXPECT_EQ(test::Ocorrencias(cozinha.Esperar("COZINHA", [](const auto& t) { return t.size() == 2; }), "X-Burguer"),
+              2);
 }
 
 // The same session on a server of the test's own, which is restarted and
