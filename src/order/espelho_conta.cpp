@@ -43,7 +43,9 @@ void TUniFrameGravaPedido::ImprimirEspelhoConta(const std::string& CodigoPedidoE
                " LEFT JOIN ESTADO H ON (H.COD_ESTADO = G.COD_ESTADO) "
                " LEFT JOIN VENDEDOR X ON (X.CODIGO_VENDEDOR = A.CODIGO_VENDEDOR) "
                " WHERE A.CODIGO_EMPRESA = " +
-                   e + " AND A.CODIGO_PEDIDO = " + n + " ORDER BY A.CODIGO_PRODUTO");
+                   e + " AND A.CODIGO_PEDIDO = " + n +
+                   // A line's rows together: the bill gives each line one heading.
+                   " ORDER BY A.CODIGO_PRODUTO, A.PEDIDO_ITEM");
     db::Reopen(CDSImprimePedido_Acrescimo,
                "select  * from  pedido_Acrescimo a "
                " JOIN ACRESCIMO b "
