@@ -36,7 +36,8 @@ void TUniFrameGravaPedido::ImprimirEspelhoConta(const std::string& CodigoPedidoE
                " AND (A2.CODIGO_DETALHE = A1.CODIGO_DETALHE) "
                " JOIN PEDIDO B ON (B.CODIGO_EMPRESA = A.CODIGO_EMPRESA) AND (B.CODIGO_PEDIDO = A.CODIGO_PEDIDO) "
                " JOIN PRODUTO C ON (C.CODIGO_PRODUTO = A.CODIGO_PRODUTO) "
-               " JOIN CLIENTE D ON (D.CODIGO_CLIENTE = B.CODIGO_CLIENTE) "
+               // The client is optional: without its row the order is billed all the same.
+               " LEFT JOIN CLIENTE D ON (D.CODIGO_CLIENTE = B.CODIGO_CLIENTE) "
                " LEFT JOIN condpagamento E ON (E.codigo_condpagamento = B.codigo_condpagamento) "
                " LEFT JOIN tabpreco F ON (F.codigo_tabpreco = B.codigo_tabpreco) "
                " LEFT JOIN CIDADE G ON (G.COD_CIDADE = D.COD_CIDADE) "

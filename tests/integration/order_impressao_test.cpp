@@ -312,22 +312,22 @@ TEST_F(ImpressaoTest, TheBillListsLinesWithTheirExtrasAndTheSurcharges) {
     EXPECT_EQ(Ocorrencias(conta, "Couvert"), 0);
 }
 
-TEST_F(ImpressaoTest, ABillWhoseClientIsMissingStillPrintsItsSurcharges) {
-    Pedido(15, 0, {{1, 21, "X-Burguer", "N", "", {}}}, 99);
+TEST_F(ImpressaoTest, ABillWhoseClientIsMissingStillListsTheOrder) {
+    // Client 99 is not in CLIENTE.
+    Pedido(15, 0, {{1, 21, "X-Burguer", "N", "", {1}}}, 99);
     conexao->Execute("INSERT INTO PEDIDO_ACRESCIMO VALUES (1, 15, 1, 17.31)");
     sessao.modulo.SisCodigo_Mesa = mesa;
-    // The bill names the table only in its heading, which this bill lacks:
-    // its surcharge tells it apart.
-    test::Impressos semCabecalho{"R$ 17,31", {"CAIXA"}};
 
     sessao.motor->ImprimirEspelhoConta("15");
 
-    const auto conta = semCabecalho.Esperar("CAIXA", [](const std::vector<std::string>& t) { return !t.empty(); });
+    const auto conta = contas.Esperar("CAIXA", [](const std::vector<std::string>& t) { return !t.empty(); });
     ASSERT_EQ(conta.size(), 1u);
-    EXPECT_EQ(Ocorrencias(conta, "X-Burguer"), 0);
-    EXPECT_EQ(Ocorrencias(conta, "Num.:"), 0);
-    EXPECT_EQ(Ocorrencias(conta, ">> Taxa de Serviço 10%"), 1);
-    EXPECT_EQ(Ocorrencias(conta, "Total dos Produtos:"), 1);
+    EXPECT_TRUE(
+        test::LinesInOrder(test::TextLines(conta[0]),
+                           {"Restaurante Sabor da Terra", "MESA/COMANDA: " + mesa, "21 X-Burguer",
+                            "2,00 UN 12,50 25,00", "Ana Paula Souza", "(X) Bacon", "Total dos Produtos: R$ 80,00",
+                            ">> Taxa de Serviço 10% R$ 17,31", "Valor Total : R$ 90,00"}));
+    EXPECT_EQ(Ocorrencias(conta, "Num.: 15"), 1);
 }
 
 TEST_F(ImpressaoTest, NoCashRegisterPrinterNoBill) {

@@ -158,8 +158,8 @@ TEST_F(ReportsBill, ReadsAsTheLayoutSays) {
     EXPECT_NEAR(words.pages[0].second / kPointsPerMm, 297, 0.05);
 }
 
-TEST_F(ReportsBill, MissingClientRowLeavesTotalsWithoutAmountsAndSurchargesPrint) {
-    // No item row (the client join found nothing), one surcharge.
+TEST_F(ReportsBill, NoItemRowLeavesTotalsWithoutAmountsAndSurchargesPrint) {
+    // An order without lines, one surcharge.
     AddRow(acrescimos, {{"NOME_ACRESCIMO", std::string("Taxa de serviço")}, {"VALORACRESCIMO_PEDIDO", Money(10)}});
     const auto lines = test::PdfLines(Render());
     EXPECT_EQ(lines, (std::vector<std::string>{"Total dos Produtos:", ">> Taxa de serviço R$ 10,00",
