@@ -36,14 +36,17 @@ void TUniFrameGravaPedido::ImprimirEspelhoConta(const std::string& CodigoPedidoE
                " AND (A2.CODIGO_DETALHE = A1.CODIGO_DETALHE) "
                " JOIN PEDIDO B ON (B.CODIGO_EMPRESA = A.CODIGO_EMPRESA) AND (B.CODIGO_PEDIDO = A.CODIGO_PEDIDO) "
                " JOIN PRODUTO C ON (C.CODIGO_PRODUTO = A.CODIGO_PRODUTO) "
-               " JOIN CLIENTE D ON (D.CODIGO_CLIENTE = B.CODIGO_CLIENTE) "
+               // The client is optional: without its row the order is billed all the same.
+               " LEFT JOIN CLIENTE D ON (D.CODIGO_CLIENTE = B.CODIGO_CLIENTE) "
                " LEFT JOIN condpagamento E ON (E.codigo_condpagamento = B.codigo_condpagamento) "
                " LEFT JOIN tabpreco F ON (F.codigo_tabpreco = B.codigo_tabpreco) "
                " LEFT JOIN CIDADE G ON (G.COD_CIDADE = D.COD_CIDADE) "
                " LEFT JOIN ESTADO H ON (H.COD_ESTADO = G.COD_ESTADO) "
                " LEFT JOIN VENDEDOR X ON (X.CODIGO_VENDEDOR = A.CODIGO_VENDEDOR) "
                " WHERE A.CODIGO_EMPRESA = " +
-                   e + " AND A.CODIGO_PEDIDO = " + n + " ORDER BY A.CODIGO_PRODUTO");
+                   e + " AND A.CODIGO_PEDIDO = " + n +
+                   // A line's rows together: the bill gives each line one heading.
+                   " ORDER BY A.CODIGO_PRODUTO, A.PEDIDO_ITEM");
     db::Reopen(CDSImprimePedido_Acrescimo,
                "select  * from  pedido_Acrescimo a "
                " JOIN ACRESCIMO b "

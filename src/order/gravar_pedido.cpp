@@ -390,6 +390,11 @@ void TUniFrameGravaPedido::GravarLinha(std::int32_t codigo, std::int32_t posicao
         if (CDSGravaPedido_ProdutoDet.ApplyUpdates(0) > 0) {
             spdlog::warn("PEDIDO_PRODUTODET {}/{}/{} not stored: {}", codigo, posicao, detalhe.codigo,
                          CDSGravaPedido_ProdutoDet.LastApplyError());
+            // Left pending, the refused row would be sent first by every
+            // later extra's apply and fail it too. Closing the chain drops
+            // it (the extras before it are stored); the next extra reads
+            // the chain again.
+            CDSGravaPedido_ProdutoDet.Close();
         }
     }
 }

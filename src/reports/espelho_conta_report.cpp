@@ -137,14 +137,15 @@ print::Document EspelhoContaReport::Build() {
     print::Document doc(BillPage(), "Espelho da conta " + Text(itens_, "CODIGO_PEDIDO"));
     if (!itens_.Eof()) doc.AddBand(HeadingBand());
 
-    // A run of rows of one product shares one heading with the run's first
-    // figures; each row prints one extra of a line.
-    std::optional<std::string> produto;
+    // Each order line has a heading with its own figures, so that the lines
+    // add up to the total even when a product was ordered twice; each row
+    // prints one extra of the line.
+    std::optional<std::string> line;
     for (; !itens_.Eof(); itens_.Next()) {
-        const std::string current = Text(itens_, "CODIGO_PRODUTO");
-        if (produto != current) {
+        const std::string current = Text(itens_, "PEDIDO_ITEM");
+        if (line != current) {
             doc.AddGroupHeader(ProductBand());
-            produto = current;
+            line = current;
         }
         doc.AddBand(ItemBand());
     }

@@ -1,12 +1,12 @@
 #pragma once
 // frxReportEspelhoConta: the bill preview printed at the cash register for
 // the customer to check before paying: the company's heading, the order's
-// number and date, the table, every product with its extras, the products
-// total, the surcharges and the order total, on 75 x 297 mm pages that
-// continue (each new page repeats the heading of the product it continues).
+// number and date, the table, every order line with its extras, the
+// products total, the surcharges and the order total, on 75 x 297 mm pages
+// that continue (each new page repeats the heading of the line it continues).
 //   frxDBDatasetEmpresaNFCE              the company with city and state
 //   frxDBDatasetImprimeNFCe              the order's lines, one row per line and
-//                                        extra, ordered by CODIGO_PRODUTO
+//                                        extra, by CODIGO_PRODUTO and PEDIDO_ITEM
 //   frxDBDatasetImprimePedido_Acrescimo  the order's surcharges
 //   frxDBDatasetDadosNFCE                CDSDadosNFCE (see dados_nfce.h)
 // The template keeps ShowDialog on, as it is stored: the caller turns it off

@@ -2,7 +2,8 @@
 // order written again, empty orders, extras, cancelled lines, refusals, and
 // a failure at each stage leaving the database and the working order as
 // they were. Production printers are switched off here (the tickets have
-// tests of their own); bills print on the capture queue CAIXA.
+// tests of their own) unless a test reads the kitchen's ticket; bills print
+// on the capture queue CAIXA.
 
 #include <gtest/gtest.h>
 
@@ -333,6 +334,60 @@ TEST_F(GravarPedidoTest, AWriteForNoTableOrAnUnknownTableIsRefusedBeforeAnything
         EXPECT_EQ(Sessao().modulo.SisCodigo_Pedido, 50);
         EXPECT_FALSE(Sessao().modulo.SQLConectionFirebird.InTransaction());
     }
+}
+
+TEST_F(GravarPedidoTest, ARefusedExtraIsLostAloneAndTheSendGoesOn) {
+    // Refused: the burger's first extra (Bacon) and the salad's middle one (Ovo).
+    conexao->Execute(
+        "ALTER TABLE PEDIDO_PRODUTODET ADD CONSTRAINT CK_TESTE CHECK (NOT ((CODIGO_PRODUTO = 21 AND CODIGO_DETALHE = "
+        "1) OR (CODIGO_PRODUTO = 22 AND CODIGO_DETALHE = 2)))");
+    // This test reads the kitchen's ticket, on a table of its own.
+    conexao->Execute("UPDATE PRODUTO SET CODIGO_IMPRESSORA = 1 WHERE CODIGO_PRODUTO IN (21, 22)");
+    const std::string mesa = test::NovaMesa(*conexao);
+    test::Impressos impressos{"Mesa " + mesa, {"COZINHA"}};
+    test::LogDoMotor log;
+    Sessao().EscolherMesa(mesa);
+    Sessao().Lancar(21, 1, {1, 2, 3});
+    Sessao().Lancar(22, 1, {1, 2, 3});
+
+    Sessao().motor->GravarPedido("A");
+
+    EXPECT_TRUE(mensagens.Messages().empty());
+    EsperarSessaoLimpa();
+    const Linha naMesa = Mesa(mesa);
+    EXPECT_EQ(naMesa.at("SITUACAO_MESA"), "A");
+    const int codigo = std::stoi(naMesa.at("CODIGO_PEDIDO"));
+    EXPECT_EQ(Linhas(codigo), (std::vector<Linha>{{{"PEDIDO_ITEM", "1"},
+                                                   {"CODIGO_PRODUTO", "21"},
+                                                   {"QTDADE_PRODUTO", "1"},
+                                                   {"VALOR_TOTAL", "32"},
+                                                   {"IMPRIME_PEDIDOPRODUTO", "N"}},
+                                                  {{"PEDIDO_ITEM", "2"},
+                                                   {"CODIGO_PRODUTO", "22"},
+                                                   {"QTDADE_PRODUTO", "1"},
+                                                   {"VALOR_TOTAL", "30,5"},
+                                                   {"IMPRIME_PEDIDOPRODUTO", "N"}}}));
+    EXPECT_EQ(
+        Extras(codigo),
+        (std::vector<Linha>{
+            {{"PEDIDO_ITEM", "1"}, {"CODIGO_DETALHE", "2"}, {"CODIGO_PRODUTO", "21"}, {"VALOR_PRODUTODET", "2"}},
+            {{"PEDIDO_ITEM", "1"}, {"CODIGO_DETALHE", "3"}, {"CODIGO_PRODUTO", "21"}, {"VALOR_PRODUTODET", "3,5"}},
+            {{"PEDIDO_ITEM", "2"}, {"CODIGO_DETALHE", "1"}, {"CODIGO_PRODUTO", "22"}, {"VALOR_PRODUTODET", "4"}},
+            {{"PEDIDO_ITEM", "2"}, {"CODIGO_DETALHE", "3"}, {"CODIGO_PRODUTO", "22"}, {"VALOR_PRODUTODET", "0"}}}));
+    // The two refusals logged with their order, line and extra, and no other.
+    for (const char* recusado : {"/1/1 ", "/2/2 "}) {
+        EXPECT_NE(log.Texto().find("PEDIDO_PRODUTODET " + std::to_string(codigo) + recusado + "not stored"),
+                  std::string::npos)
+            << log.Texto();
+    }
+    EXPECT_EQ(test::Ocorrencias({log.Texto()}, "not stored"), 2) << log.Texto();
+
+    // The ticket lists both lines with the extras stored.
+    const auto cozinha = impressos.Esperar(
+        "COZINHA", [](const std::vector<std::string>& t) { return test::Ocorrencias(t, "X-Salada") > 0; });
+    ASSERT_EQ(cozinha.size(), 1u);
+    for (const char* texto : {"X-Burguer", "X-Salada", "Bacon", "Ovo", "Cheddar", "Sem tomate"})
+        EXPECT_EQ(test::Ocorrencias(cozinha, texto), 1) << texto;
 }
 
 // A stage of the write that the database refuses, by a rule the test adds.

@@ -264,10 +264,13 @@ TEST_F(ImpressaoTest, SendingPrintsOnlyTheNewLinesAndClosingTheBillPrintsNoTicke
 }
 
 TEST_F(ImpressaoTest, TheBillListsLinesWithTheirExtrasAndTheSurcharges) {
+    // Two rounds of one drink (2, then 1) and two burgers with extras.
     Pedido(14, 0,
            {{1, 21, "X-Burguer", "N", "", {1, 2}},
             {2, 2, "Guarana Lata", "", "", {}},
-            {3, 2, "Guarana Lata", "", "", {}}});
+            {3, 2, "Guarana Lata", "", "", {}},
+            {4, 21, "X-Burguer", "N", "", {3}}});
+    conexao->Execute("UPDATE PEDIDO_PRODUTO SET QTDADE_PRODUTO = 1, VALOR_TOTAL = 12.5 WHERE PEDIDO_ITEM = 3");
     conexao->Execute("INSERT INTO PEDIDO_ACRESCIMO VALUES (1, 14, 1, 10)");
     conexao->Execute("INSERT INTO PEDIDO_ACRESCIMO VALUES (1, 14, 2, 0)");
     sessao.modulo.SisCodigo_Mesa = mesa;
@@ -276,32 +279,55 @@ TEST_F(ImpressaoTest, TheBillListsLinesWithTheirExtrasAndTheSurcharges) {
 
     const auto conta = contas.Esperar("CAIXA", [](const std::vector<std::string>& t) { return !t.empty(); });
     ASSERT_EQ(conta.size(), 1u);
-    for (const char* texto : {"Restaurante Sabor da Terra", "Num.: 14", "(X) Bacon", "(X) Ovo", "Total dos Produtos:",
-                              "R$ 80,00", ">> Taxa de Serviço 10%", "R$ 10,00", "Valor Total :", "R$ 90,00"}) {
-        EXPECT_EQ(Ocorrencias(conta, texto), 1) << texto;
-    }
-    // One heading for the two lines of one product, one row for each line.
-    EXPECT_EQ(Ocorrencias(conta, "Guarana Lata"), 1);
-    EXPECT_EQ(Ocorrencias(conta, "(X)"), 4);
+    const std::vector<std::string> linhas = test::TextLines(conta[0]);
+    // Each line under a heading with its own figures, which add up to what
+    // the customer pays.
+    EXPECT_TRUE(test::LinesInOrder(linhas, {"Restaurante Sabor da Terra",
+                                            "MESA/COMANDA: " + mesa,
+                                            "2 Guarana Lata",
+                                            "2,00 UN 12,50 25,00",
+                                            "Ana Paula Souza",
+                                            "(X)",
+                                            "2 Guarana Lata",
+                                            "1,00 UN 12,50 12,50",
+                                            "Ana Paula Souza",
+                                            "(X)",
+                                            "21 X-Burguer",
+                                            "2,00 UN 12,50 25,00",
+                                            "Ana Paula Souza",
+                                            "21 X-Burguer",
+                                            "2,00 UN 12,50 25,00",
+                                            "Ana Paula Souza",
+                                            "(X) Cheddar",
+                                            "Total dos Produtos: R$ 80,00",
+                                            ">> Taxa de Serviço 10% R$ 10,00",
+                                            "Valor Total : R$ 90,00"}));
+    // Line 1's extras, in whichever order, stay under its heading.
+    for (const char* extra : {"(X) Bacon", "(X) Ovo"})
+        EXPECT_TRUE(test::LinesInOrder(linhas, {"21 X-Burguer", extra, "21 X-Burguer"})) << extra;
+    EXPECT_EQ(Ocorrencias(conta, "Num.: 14"), 1);
+    EXPECT_EQ(Ocorrencias(conta, "Guarana Lata"), 2);
+    EXPECT_EQ(Ocorrencias(conta, "X-Burguer"), 2);
+    EXPECT_EQ(Ocorrencias(conta, "(X)"), 5);
     EXPECT_EQ(Ocorrencias(conta, "Couvert"), 0);
 }
 
-TEST_F(ImpressaoTest, ABillWhoseClientIsMissingStillPrintsItsSurcharges) {
-    Pedido(15, 0, {{1, 21, "X-Burguer", "N", "", {}}}, 99);
+TEST_F(ImpressaoTest, ABillWhoseClientIsMissingStillListsTheOrder) {
+    // Client 99 is not in CLIENTE.
+    Pedido(15, 0, {{1, 21, "X-Burguer", "N", "", {1}}}, 99);
     conexao->Execute("INSERT INTO PEDIDO_ACRESCIMO VALUES (1, 15, 1, 17.31)");
     sessao.modulo.SisCodigo_Mesa = mesa;
-    // The bill names the table only in its heading, which this bill lacks:
-    // its surcharge tells it apart.
-    test::Impressos semCabecalho{"R$ 17,31", {"CAIXA"}};
 
     sessao.motor->ImprimirEspelhoConta("15");
 
-    const auto conta = semCabecalho.Esperar("CAIXA", [](const std::vector<std::string>& t) { return !t.empty(); });
+    const auto conta = contas.Esperar("CAIXA", [](const std::vector<std::string>& t) { return !t.empty(); });
     ASSERT_EQ(conta.size(), 1u);
-    EXPECT_EQ(Ocorrencias(conta, "X-Burguer"), 0);
-    EXPECT_EQ(Ocorrencias(conta, "Num.:"), 0);
-    EXPECT_EQ(Ocorrencias(conta, ">> Taxa de Serviço 10%"), 1);
-    EXPECT_EQ(Ocorrencias(conta, "Total dos Produtos:"), 1);
+    EXPECT_TRUE(
+        test::LinesInOrder(test::TextLines(conta[0]),
+                           {"Restaurante Sabor da Terra", "MESA/COMANDA: " + mesa, "21 X-Burguer",
+                            "2,00 UN 12,50 25,00", "Ana Paula Souza", "(X) Bacon", "Total dos Produtos: R$ 80,00",
+                            ">> Taxa de Serviço 10% R$ 17,31", "Valor Total : R$ 90,00"}));
+    EXPECT_EQ(Ocorrencias(conta, "Num.: 15"), 1);
 }
 
 TEST_F(ImpressaoTest, NoCashRegisterPrinterNoBill) {

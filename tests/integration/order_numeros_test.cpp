@@ -3,15 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <spdlog/sinks/ostream_sink.h>
-#include <spdlog/spdlog.h>
-
 #include <chrono>
 #include <future>
 #include <latch>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,26 +83,10 @@ TEST_F(NumerosPedidoTest, PickUpNumbersRunThroughTheDayAndAnOrderKeepsItsOwn) {
     EXPECT_EQ(Consultar(*conexao, "SELECT COUNT(*) AS N FROM SENHAPDV").at(0).at("N"), "2");
 }
 
-// The engine's log while it lives: every write that another writer sent
-// round again says so at debug level.
-class LogDoMotor {
-public:
-    LogDoMotor() : anterior_(spdlog::default_logger()) {
-        auto log = std::make_shared<spdlog::logger>("teste", std::make_shared<spdlog::sinks::ostream_sink_mt>(texto_));
-        log->set_level(spdlog::level::debug);
-        spdlog::set_default_logger(log);
-    }
-    ~LogDoMotor() { spdlog::set_default_logger(anterior_); }
-    std::string Texto() const { return texto_.str(); }
-
-private:
-    std::ostringstream texto_;
-    std::shared_ptr<spdlog::logger> anterior_;
-};
-
 TEST_F(NumerosPedidoTest, SixteenSessionsDrawingAtOnceGetOneToSixteen) {
     constexpr int kSessoes = 16;
-    LogDoMotor log;
+    // Every write that another writer sent round again says so at debug level.
+    test::LogDoMotor log;
     std::latch largada(kSessoes);
     std::vector<std::string> falhas(kSessoes);
     std::vector<std::thread> garcons;

@@ -164,11 +164,11 @@ TEST_F(ReportsDataset, BillFromTheOrdersRows) {
         "(A1.CODIGO_PEDIDO = A.CODIGO_PEDIDO)  AND (A1.PEDIDO_ITEM = A.PEDIDO_ITEM)  LEFT JOIN PRODUTO_DETALHE A2 ON "
         "(A2.CODIGO_PRODUTO = A1.CODIGO_PRODUTO)  AND (A2.CODIGO_DETALHE = A1.CODIGO_DETALHE)  JOIN PEDIDO B ON "
         "(B.CODIGO_EMPRESA = A.CODIGO_EMPRESA) AND (B.CODIGO_PEDIDO = A.CODIGO_PEDIDO)  JOIN PRODUTO C ON "
-        "(C.CODIGO_PRODUTO = A.CODIGO_PRODUTO)  JOIN CLIENTE D ON (D.CODIGO_CLIENTE = B.CODIGO_CLIENTE)  LEFT JOIN "
-        "condpagamento E ON (E.codigo_condpagamento = B.codigo_condpagamento)  LEFT JOIN tabpreco F ON "
+        "(C.CODIGO_PRODUTO = A.CODIGO_PRODUTO)  LEFT JOIN CLIENTE D ON (D.CODIGO_CLIENTE = B.CODIGO_CLIENTE)  "
+        "LEFT JOIN condpagamento E ON (E.codigo_condpagamento = B.codigo_condpagamento)  LEFT JOIN tabpreco F ON "
         "(F.codigo_tabpreco = B.codigo_tabpreco)  LEFT JOIN CIDADE G ON (G.COD_CIDADE = D.COD_CIDADE)  LEFT JOIN "
         "ESTADO H ON (H.COD_ESTADO = G.COD_ESTADO)  LEFT JOIN VENDEDOR X ON (X.CODIGO_VENDEDOR = A.CODIGO_VENDEDOR)  "
-        "WHERE A.CODIGO_EMPRESA = 1 AND A.CODIGO_PEDIDO = 1 ORDER BY A.CODIGO_PRODUTO");
+        "WHERE A.CODIGO_EMPRESA = 1 AND A.CODIGO_PEDIDO = 1 ORDER BY A.CODIGO_PRODUTO, A.PEDIDO_ITEM");
     db::Reopen(
         acrescimos,
         "select  * from  pedido_Acrescimo a  JOIN ACRESCIMO b  ON (b.codigo_Acrescimo = a.codigo_Acrescimo)  WHERE "
@@ -178,15 +178,30 @@ TEST_F(ReportsDataset, BillFromTheOrdersRows) {
     EspelhoContaReport report(empresa, itens, acrescimos, dados, print::Spooler::Shared(), brazil);
     report.PrepareReport(true);
     const auto lines = test::PdfLines(report.Prepared()->pdf);
-    EXPECT_TRUE(test::LinesInOrder(
-        lines, {"Restaurante Sabor da Terra", "CNPJ: 12.345.678/0001-95 IE: 062.307.904.0081", "Rua Pernambuco , 1150",
-                "Belo Horizonte - MG", "Num.: 1 05/03/2026 19:30:00", "MESA/COMANDA: 005", "5 Suco de Laranja 500ml",
-                "1,00 COP 9,50 9,50", "Ana Paula Souza", "(X) Sem açúcar", "21 X-Burguer", "25 Batata Frita 400g",
-                "1,00 POR 32,90 32,90", "(X)", "Total dos Produtos: R$ 122,40", ">> Taxa de Serviço 10% R$ 12,24",
-                "Valor Total : R$ 134,64"}));
-    // X-Burguer: lines 1 (two extras) and 3 under one heading.
-    EXPECT_TRUE(Has(lines, "(X) Bacon"));
-    EXPECT_TRUE(Has(lines, "(X) Ovo"));
+    EXPECT_TRUE(test::LinesInOrder(lines, {"Restaurante Sabor da Terra",
+                                           "CNPJ: 12.345.678/0001-95 IE: 062.307.904.0081",
+                                           "Rua Pernambuco , 1150",
+                                           "Belo Horizonte - MG",
+                                           "Num.: 1 05/03/2026 19:30:00",
+                                           "MESA/COMANDA: 005",
+                                           "5 Suco de Laranja 500ml",
+                                           "1,00 COP 9,50 9,50",
+                                           "Ana Paula Souza",
+                                           "(X) Sem açúcar",
+                                           "21 X-Burguer",
+                                           "2,00 UN 28,00 56,00",
+                                           "21 X-Burguer",
+                                           "1,00 UN 24,00 24,00",
+                                           "(X)",
+                                           "25 Batata Frita 400g",
+                                           "1,00 POR 32,90 32,90",
+                                           "(X)",
+                                           "Total dos Produtos: R$ 122,40",
+                                           ">> Taxa de Serviço 10% R$ 12,24",
+                                           "Valor Total : R$ 134,64"}));
+    // X-Burguer: lines 1 (two extras) and 3, each under its own heading.
+    for (const char* extra : {"(X) Bacon", "(X) Ovo"})
+        EXPECT_TRUE(test::LinesInOrder(lines, {"2,00 UN 28,00 56,00", extra, "1,00 UN 24,00 24,00"})) << extra;
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "(X)"), 2) << "line 3 of the burger and the fries";
     EXPECT_FALSE(Has(lines, "Couvert")) << "a surcharge of 0 is not listed";
 }

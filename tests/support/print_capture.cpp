@@ -132,11 +132,13 @@ std::string PdfToText(const std::string& pdf) {
     return Run("pdftotext -layout '" + file.Path().string() + "' -");
 }
 
-std::vector<std::string> PdfLines(const std::string& pdf) {
+std::vector<std::string> PdfLines(const std::string& pdf) { return TextLines(PdfToText(pdf)); }
+
+std::vector<std::string> TextLines(const std::string& text) {
     static const std::regex blanks("[ \f]+");
     static const std::regex ends("^ | $");
     std::vector<std::string> lines;
-    std::istringstream in(PdfToText(pdf));
+    std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
         line = std::regex_replace(std::regex_replace(line, blanks, " "), ends, "");
         if (!line.empty()) lines.push_back(line);

@@ -43,6 +43,8 @@ std::string PdfToText(const std::string& pdf);
 // The lines of PdfToText with every run of blanks made one and the ends
 // trimmed; empty lines dropped.
 std::vector<std::string> PdfLines(const std::string& pdf);
+// The same for a text that PdfToText gave already (a capture queue's).
+std::vector<std::string> TextLines(const std::string& text);
 
 // Succeeds when every expected text equals a line later than the line the
 // previous one equalled; the failure shows all lines.

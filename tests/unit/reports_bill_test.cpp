@@ -95,8 +95,8 @@ protected:
 };
 
 TEST_F(ReportsBill, ReadsAsTheLayoutSays) {
-    // Ordered by product: a line without extras, a line with two extras, and
-    // two lines of one drink (lines 1 and 3).
+    // Ordered by product and line: a line without extras, a line with two
+    // extras, and two rounds of one drink (lines 1 and 3, 2 and then 1).
     AddItem(2, 101, "Água mineral", 1, 4.5, {});
     AddItem(4, 150, "X-Burguer", 2, 1234.5, std::string("Bacon extra"));
     AddItem(4, 150, "X-Burguer", 2, 1234.5, std::string("Ovo"));
@@ -128,16 +128,19 @@ TEST_F(ReportsBill, ReadsAsTheLayoutSays) {
                    "(X) Bacon extra",
                    "(X) Ovo",
                    "205 Refrigerante lata",
-                   "2,00 UN 12,50 25,00",  // the run's first row
+                   "2,00 UN 12,50 25,00",
                    "Ana Souza",
                    "(X)",
+                   "205 Refrigerante lata",  // each line under its own figures
+                   "1,00 UN 12,50 12,50",
+                   "Ana Souza",
                    "(X)",
                    "Total dos Produtos: R$ 1.234,50",
                    ">> Taxa de serviço R$ 12,35",
                    ">> Couvert R$ 9,50",
                    "Valor Total : R$ 1.256,35",
                }));
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("205 "); }), 1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("205 "); }), 2);
     EXPECT_TRUE(std::regex_search(lines.back(), std::regex(R"(^\d\d/\d\d/\d{4} - \d\d:\d\d:\d\d$)"))) << lines.back();
 
     // Columns: the figures end where their headings end.
@@ -155,8 +158,8 @@ TEST_F(ReportsBill, ReadsAsTheLayoutSays) {
     EXPECT_NEAR(words.pages[0].second / kPointsPerMm, 297, 0.05);
 }
 
-TEST_F(ReportsBill, MissingClientRowLeavesTotalsWithoutAmountsAndSurchargesPrint) {
-    // No item row (the client join found nothing), one surcharge.
+TEST_F(ReportsBill, NoItemRowLeavesTotalsWithoutAmountsAndSurchargesPrint) {
+    // An order without lines, one surcharge.
     AddRow(acrescimos, {{"NOME_ACRESCIMO", std::string("Taxa de serviço")}, {"VALORACRESCIMO_PEDIDO", Money(10)}});
     const auto lines = test::PdfLines(Render());
     EXPECT_EQ(lines, (std::vector<std::string>{"Total dos Produtos:", ">> Taxa de serviço R$ 10,00",
@@ -181,7 +184,7 @@ TEST_F(ReportsBill, LongBillContinuesWithTheProductHeadingRepeated) {
     EXPECT_NEAR(burguer[1].yMin / kPointsPerMm, 7 + 1 + 0.26, 0.5);  // at the top of page 2
     for (const test::PdfWord& w : words.Find("37")) EXPECT_EQ(w.page, 1);
     for (const test::PdfWord& w : words.Find("38")) EXPECT_EQ(w.page, 2);
-    // The company heading is not repeated; the next product heads its own run.
+    // The company heading is not repeated; the next line has a heading of its own.
     ASSERT_EQ(words.Find("CNPJ:").size(), 1u);
     EXPECT_EQ(words.Find("CNPJ:")[0].page, 1);
     ASSERT_EQ(words.Find("Refrigerante").size(), 1u);
