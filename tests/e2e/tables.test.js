@@ -85,6 +85,30 @@ async function confirmTable(page, code) {
 // A tile of the board, by its icon's or caption's name.
 const tile = (page, name) => h.tap(page, name, 'FrameOpcoesMesa');
 
+// A point of a board control to tap: a top corner of a tile, 4 px in, off
+// its icon and its caption; or the middle of an icon or a caption. Checked
+// to land on that control and no other.
+async function spot(page, name, where) {
+  const box = await h.control(page, name, 'FrameOpcoesMesa').boundingBox();
+  const point = {
+    'top-left': { x: box.x + 4, y: box.y + 4 },
+    'top-right': { x: box.x + box.width - 4, y: box.y + 4 },
+    middle: { x: box.x + box.width / 2, y: box.y + box.height / 2 },
+  }[where];
+  const hit = await page.evaluate(({ x, y }) => document.elementFromPoint(x, y).closest('[data-name]').dataset.name, point);
+  assert.equal(hit, name, `${where} of ${name}`);
+  return point;
+}
+
+// The types of the events the page posts from now on ('click', 'close', ...).
+function postedEvents(page) {
+  const types = [];
+  page.on('request', (request) => {
+    if (request.url().endsWith('/quindel/event')) types.push(request.postDataJSON().type);
+  });
+  return types;
+}
+
 test('an unknown table is refused; the Go key confirms a known one and the board comes up', async () => {
   const { code } = storedTable([[17, 'Feijoada Completa', 1, 45.9, 'N']]);
   const page = await loggedIn();
@@ -160,6 +184,49 @@ test('board tiles: icon and caption alike, each to its screen', async () => {
   assert.deepEqual(await h.visibleScreens(page), ['FrameSelecionaMesa']);
   assert.equal(await h.title(page), `Mesa/Comanda: ${code}`);
   assert.equal(await page.locator('[data-role="message"], [data-role="error"]').count(), 0);
+  await page.close();
+});
+
+test('a tap anywhere on a tile runs its action, once', async () => {
+  const { code, order } = storedTable([[18, 'Parmegiana de Frango', 1, 42, 'S']]);
+  h.sql(database, 'UPDATE PRODUTO SET CODIGO_IMPRESSORA = 1 WHERE CODIGO_PRODUTO = 18;');
+  const kitchen = h.printWatch('COZINHA');
+  const page = await loggedIn();
+  await confirmTable(page, code);
+  const events = postedEvents(page);
+
+  // [what is tapped, where on it, the screen it leads to]
+  const taps = [
+    ['pHeader', 'top-left', 'FrameListaCategorias'],
+    ['UnimContainerPanel1', 'top-right', 'FrameCodigoProduto'],
+    ['UnimContainerPanel5', 'top-left', 'FrameConsultaConsumo'],
+    ['UnimImage5', 'middle', 'FrameConsultaConsumo'],
+    ['UnimLabel5', 'middle', 'FrameConsultaConsumo'],
+    ['UnimContainerPanel6', 'top-right', 'FrameSelecionaMesa'],
+  ];
+  for (const [name, where, screen] of taps) {
+    if ((await h.visibleScreens(page))[0] !== 'FrameOpcoesMesa') await h.menuEntry(page, 0);
+    const { x, y } = await spot(page, name, where);
+    events.length = 0;
+    await page.mouse.click(x, y);
+    await h.settled(page);
+    assert.deepEqual(await h.visibleScreens(page), [screen], `${where} of ${name}`);
+    assert.deepEqual(events, ['click'], `${where} of ${name}`);
+  }
+
+  // "Enviar" from the empty corner of its tile: one write, one ticket.
+  await confirmTable(page, code);
+  const { x, y } = await spot(page, 'UnimContainerPanel3', 'top-right');
+  events.length = 0;
+  await page.mouse.click(x, y);
+  assert.equal(await h.messageText(page), 'Pedido Enviado com Sucesso!');
+  await h.closeMessage(page);
+  assert.deepEqual(events, ['click', 'close']);
+  assert.deepEqual(await h.visibleScreens(page), ['FrameSelecionaMesa']);
+  assert.deepEqual(storedLines(order), [{ PEDIDO_ITEM: '1', CODIGO_PRODUTO: '18', IMPRIME_PEDIDOPRODUTO: 'N' }]);
+  const tickets = await kitchen.texts(code, 1);
+  assert.equal(tickets.length, 1);
+  assert.match(tickets[0], /Parmegiana de Frango/);
   await page.close();
 });
 
