@@ -66,8 +66,8 @@ const storedExtras = (order) =>
   );
 const tableRow = (code) => h.rows(database, `SELECT CODIGO_PEDIDO, SITUACAO_MESA FROM MESA WHERE CODIGO_MESA = '${code}'`)[0];
 
-async function loggedIn() {
-  const page = await browser.newPage();
+async function loggedIn(on = browser) {
+  const page = await on.newPage();
   await h.openLogin(page, server.url);
   await h.login(page, 'Ana', '1234');
   await h.control(page, 'FrameSelecionaMesa').waitFor({ state: 'visible' });
@@ -228,6 +228,76 @@ test('a tap anywhere on a tile runs its action, once', async () => {
   assert.equal(tickets.length, 1);
   assert.match(tickets[0], /Parmegiana de Frango/);
   await page.close();
+});
+
+// How the busy cover stands: whether it takes the taps, dims the page, shows
+// its spinner, and what it says.
+function busyCover(page) {
+  return page.locator('[data-role="busy"]').evaluate((el) => {
+    const spinner = el.querySelector('.q-busy-spinner');
+    const shown = el.checkVisibility();
+    return {
+      blocks: shown,
+      dimmed: getComputedStyle(el).backgroundColor !== 'rgba(0, 0, 0, 0)',
+      spinner: spinner !== null && spinner.checkVisibility(),
+      // Text of a hidden element is its whole text.
+      says: shown ? el.innerText.trim() : '',
+    };
+  });
+}
+
+test('a slow answer dims the page with a spinner after a moment, and a second tap sends nothing', async () => {
+  const { code, order } = storedTable([[18, 'Parmegiana de Frango', 1, 42, 'S']]);
+  h.sql(database, 'UPDATE PRODUTO SET CODIGO_IMPRESSORA = 1 WHERE CODIGO_PRODUTO = 18;');
+  const kitchen = h.printWatch('COZINHA');
+  // A browser of its own, whose clock the test holds: the page's timers run
+  // only as far as it is moved on.
+  const own = await h.launchBrowser();
+  let page;
+  try {
+    await own.context.clock.install();
+    page = await loggedIn(own);
+    await confirmTable(page, code);
+
+    // The answer to "Enviar" is held back until the test lets it go.
+    const events = [];
+    let letGo;
+    const held = new Promise((resolve) => (letGo = resolve));
+    await page.route('**/quindel/event', async (route) => {
+      events.push(route.request().postDataJSON().type);
+      const response = await route.fetch();
+      await held;
+      await route.fulfill({ response });
+    });
+    await page.clock.pauseAt(Date.now() + 1000);
+    const icon = await spot(page, 'UnimImage3', 'middle');
+    await page.mouse.click(icon.x, icon.y);
+    const waiting = { blocks: true, dimmed: false, spinner: false, says: '' };
+    assert.deepEqual(await busyCover(page), waiting);
+    await page.clock.runFor(299);
+    assert.deepEqual(await busyCover(page), waiting);
+    await page.clock.runFor(1);
+    assert.deepEqual(await busyCover(page), { blocks: true, dimmed: true, spinner: true, says: 'Aguarde...' });
+    await page.screenshot({ path: path.join(h.ARTIFACTS, 'tables-busy-360x740.png') });
+
+    // The second tap lands on the cover.
+    const hit = await page.evaluate(({ x, y }) => document.elementFromPoint(x, y).dataset.role, icon);
+    assert.equal(hit, 'busy');
+    await page.mouse.click(icon.x, icon.y);
+
+    letGo();
+    assert.equal(await h.messageText(page), 'Pedido Enviado com Sucesso!');
+    assert.deepEqual(await busyCover(page), { blocks: false, dimmed: false, spinner: false, says: '' });
+    await page.clock.resume();
+    await h.closeMessage(page);
+    assert.deepEqual(events, ['click', 'close']);
+    assert.deepEqual(storedLines(order), [{ PEDIDO_ITEM: '1', CODIGO_PRODUTO: '18', IMPRIME_PEDIDOPRODUTO: 'N' }]);
+    assert.equal((await kitchen.texts(code, 1)).length, 1);
+  } finally {
+    // After a failure the held answer's route may still be waiting.
+    await page?.unrouteAll({ behavior: 'ignoreErrors' });
+    await own.close();
+  }
 });
 
 test('"Enviar" stores the order, prints its kitchen ticket and goes back to the table selection', async () => {
