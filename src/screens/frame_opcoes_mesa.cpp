@@ -60,7 +60,11 @@ void TUniFrameOpcoesMesa::Montar(web::ContainerPanel& painel, web::Image& icone,
     legenda.SetStyle(
         "align-self:stretch;flex:1;color:#fff;font-size:24px;line-height:23px;text-align:center;white-space:nowrap;"
         "overflow:hidden;text-overflow:clip");
+    // The whole coloured tile answers a tap, not only its icon and caption,
+    // which keep handlers of their own: the page sends a tap once, for the
+    // innermost control that takes it.
     auto tocar = [this, acao](web::Control&) { (this->*acao)(); };
+    painel.OnClick = tocar;
     icone.OnClick = tocar;
     legenda.OnClick = tocar;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // TUniFrameOpcoesMesa: the table options board, the hub of a confirmed
-// table. Eight coloured tiles, each an icon above its caption; a tap on
-// either runs the tile's action: the menu by category, a product by code,
-// favourites (not available), send the order, review it, close the bill,
-// change table, leave to the login.
+// table. Eight coloured tiles, each an icon above its caption; a tap
+// anywhere on a tile runs its action: the menu by category, a product by
+// code, favourites (not available), send the order, review it, close the
+// bill, change table, leave to the login.
 //   form.FrameOpcoesMesa->EnviarPedido();          // as the "Enviar" tile does
 //   form.FrameOpcoesMesa->UnimLabel2.Click();      // the same, as the waiter taps
 
@@ -63,7 +63,7 @@ public:
     void Sair();
 
 private:
-    // Dresses one tile and binds its icon and caption to `acao`.
+    // Dresses one tile and binds it, its icon and its caption to `acao`.
     void Montar(web::ContainerPanel& painel, web::Image& icone, web::Label& legenda, const char* caption,
                 const char* cor, bool largo, int coluna, const char* svg, void (TUniFrameOpcoesMesa::*acao)());
 };

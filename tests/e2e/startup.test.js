@@ -91,6 +91,15 @@ test('while the server cannot be reached the page says so and retries', async ()
     await notice.waitFor({ state: 'visible' });
     assert.match(await notice.textContent(), /Connection Error/);
     assert.match(await notice.textContent(), /Retrying\.\.\./);
+    // The cover that dims the page while the tap waits lies under the notice.
+    await page.waitForFunction(
+      () => getComputedStyle(document.querySelector('[data-role="busy"]')).backgroundColor !== 'rgba(0, 0, 0, 0)',
+    );
+    const onTop = await notice.evaluate((el) => {
+      const box = el.getBoundingClientRect();
+      return el.contains(document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2));
+    });
+    assert.equal(onTop, true);
 
     // A new server process knows nothing of the old session: the retry is
     // told to restart, and the page comes back at the login.

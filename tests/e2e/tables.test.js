@@ -66,8 +66,8 @@ const storedExtras = (order) =>
   );
 const tableRow = (code) => h.rows(database, `SELECT CODIGO_PEDIDO, SITUACAO_MESA FROM MESA WHERE CODIGO_MESA = '${code}'`)[0];
 
-async function loggedIn() {
-  const page = await browser.newPage();
+async function loggedIn(on = browser) {
+  const page = await on.newPage();
   await h.openLogin(page, server.url);
   await h.login(page, 'Ana', '1234');
   await h.control(page, 'FrameSelecionaMesa').waitFor({ state: 'visible' });
@@ -84,6 +84,30 @@ async function confirmTable(page, code) {
 
 // A tile of the board, by its icon's or caption's name.
 const tile = (page, name) => h.tap(page, name, 'FrameOpcoesMesa');
+
+// A point of a board control to tap: a top corner of a tile, 4 px in, off
+// its icon and its caption; or the middle of an icon or a caption. Checked
+// to land on that control and no other.
+async function spot(page, name, where) {
+  const box = await h.control(page, name, 'FrameOpcoesMesa').boundingBox();
+  const point = {
+    'top-left': { x: box.x + 4, y: box.y + 4 },
+    'top-right': { x: box.x + box.width - 4, y: box.y + 4 },
+    middle: { x: box.x + box.width / 2, y: box.y + box.height / 2 },
+  }[where];
+  const hit = await page.evaluate(({ x, y }) => document.elementFromPoint(x, y).closest('[data-name]').dataset.name, point);
+  assert.equal(hit, name, `${where} of ${name}`);
+  return point;
+}
+
+// The types of the events the page posts from now on ('click', 'close', ...).
+function postedEvents(page) {
+  const types = [];
+  page.on('request', (request) => {
+    if (request.url().endsWith('/quindel/event')) types.push(request.postDataJSON().type);
+  });
+  return types;
+}
 
 test('an unknown table is refused; the Go key confirms a known one and the board comes up', async () => {
   const { code } = storedTable([[17, 'Feijoada Completa', 1, 45.9, 'N']]);
@@ -161,6 +185,119 @@ test('board tiles: icon and caption alike, each to its screen', async () => {
   assert.equal(await h.title(page), `Mesa/Comanda: ${code}`);
   assert.equal(await page.locator('[data-role="message"], [data-role="error"]').count(), 0);
   await page.close();
+});
+
+test('a tap anywhere on a tile runs its action, once', async () => {
+  const { code, order } = storedTable([[18, 'Parmegiana de Frango', 1, 42, 'S']]);
+  h.sql(database, 'UPDATE PRODUTO SET CODIGO_IMPRESSORA = 1 WHERE CODIGO_PRODUTO = 18;');
+  const kitchen = h.printWatch('COZINHA');
+  const page = await loggedIn();
+  await confirmTable(page, code);
+  const events = postedEvents(page);
+
+  // [what is tapped, where on it, the screen it leads to]
+  const taps = [
+    ['pHeader', 'top-left', 'FrameListaCategorias'],
+    ['UnimContainerPanel1', 'top-right', 'FrameCodigoProduto'],
+    ['UnimContainerPanel5', 'top-left', 'FrameConsultaConsumo'],
+    ['UnimImage5', 'middle', 'FrameConsultaConsumo'],
+    ['UnimLabel5', 'middle', 'FrameConsultaConsumo'],
+    ['UnimContainerPanel6', 'top-right', 'FrameSelecionaMesa'],
+  ];
+  for (const [name, where, screen] of taps) {
+    if ((await h.visibleScreens(page))[0] !== 'FrameOpcoesMesa') await h.menuEntry(page, 0);
+    const { x, y } = await spot(page, name, where);
+    events.length = 0;
+    await page.mouse.click(x, y);
+    await h.settled(page);
+    assert.deepEqual(await h.visibleScreens(page), [screen], `${where} of ${name}`);
+    assert.deepEqual(events, ['click'], `${where} of ${name}`);
+  }
+
+  // "Enviar" from the empty corner of its tile: one write, one ticket.
+  await confirmTable(page, code);
+  const { x, y } = await spot(page, 'UnimContainerPanel3', 'top-right');
+  events.length = 0;
+  await page.mouse.click(x, y);
+  assert.equal(await h.messageText(page), 'Pedido Enviado com Sucesso!');
+  await h.closeMessage(page);
+  assert.deepEqual(events, ['click', 'close']);
+  assert.deepEqual(await h.visibleScreens(page), ['FrameSelecionaMesa']);
+  assert.deepEqual(storedLines(order), [{ PEDIDO_ITEM: '1', CODIGO_PRODUTO: '18', IMPRIME_PEDIDOPRODUTO: 'N' }]);
+  const tickets = await kitchen.texts(code, 1);
+  assert.equal(tickets.length, 1);
+  assert.match(tickets[0], /Parmegiana de Frango/);
+  await page.close();
+});
+
+// How the busy cover stands: whether it takes the taps, dims the page, shows
+// its spinner, and what it says.
+function busyCover(page) {
+  return page.locator('[data-role="busy"]').evaluate((el) => {
+    const spinner = el.querySelector('.q-busy-spinner');
+    const shown = el.checkVisibility();
+    return {
+      blocks: shown,
+      dimmed: getComputedStyle(el).backgroundColor !== 'rgba(0, 0, 0, 0)',
+      spinner: spinner !== null && spinner.checkVisibility(),
+      // Text of a hidden element is its whole text.
+      says: shown ? el.innerText.trim() : '',
+    };
+  });
+}
+
+test('a slow answer dims the page with a spinner after a moment, and a second tap sends nothing', async () => {
+  const { code, order } = storedTable([[18, 'Parmegiana de Frango', 1, 42, 'S']]);
+  h.sql(database, 'UPDATE PRODUTO SET CODIGO_IMPRESSORA = 1 WHERE CODIGO_PRODUTO = 18;');
+  const kitchen = h.printWatch('COZINHA');
+  // A browser of its own, whose clock the test holds: the page's timers run
+  // only as far as it is moved on.
+  const own = await h.launchBrowser();
+  let page;
+  try {
+    await own.context.clock.install();
+    page = await loggedIn(own);
+    await confirmTable(page, code);
+
+    // The answer to "Enviar" is held back until the test lets it go.
+    const events = [];
+    let letGo;
+    const held = new Promise((resolve) => (letGo = resolve));
+    await page.route('**/quindel/event', async (route) => {
+      events.push(route.request().postDataJSON().type);
+      const response = await route.fetch();
+      await held;
+      await route.fulfill({ response });
+    });
+    await page.clock.pauseAt(Date.now() + 1000);
+    const icon = await spot(page, 'UnimImage3', 'middle');
+    await page.mouse.click(icon.x, icon.y);
+    const waiting = { blocks: true, dimmed: false, spinner: false, says: '' };
+    assert.deepEqual(await busyCover(page), waiting);
+    await page.clock.runFor(299);
+    assert.deepEqual(await busyCover(page), waiting);
+    await page.clock.runFor(1);
+    assert.deepEqual(await busyCover(page), { blocks: true, dimmed: true, spinner: true, says: 'Aguarde...' });
+    await page.screenshot({ path: path.join(h.ARTIFACTS, 'tables-busy-360x740.png') });
+
+    // The second tap lands on the cover.
+    const hit = await page.evaluate(({ x, y }) => document.elementFromPoint(x, y).dataset.role, icon);
+    assert.equal(hit, 'busy');
+    await page.mouse.click(icon.x, icon.y);
+
+    letGo();
+    assert.equal(await h.messageText(page), 'Pedido Enviado com Sucesso!');
+    assert.deepEqual(await busyCover(page), { blocks: false, dimmed: false, spinner: false, says: '' });
+    await page.clock.resume();
+    await h.closeMessage(page);
+    assert.deepEqual(events, ['click', 'close']);
+    assert.deepEqual(storedLines(order), [{ PEDIDO_ITEM: '1', CODIGO_PRODUTO: '18', IMPRIME_PEDIDOPRODUTO: 'N' }]);
+    assert.equal((await kitchen.texts(code, 1)).length, 1);
+  } finally {
+    // After a failure the held answer's route may still be waiting.
+    await page?.unrouteAll({ behavior: 'ignoreErrors' });
+    await own.close();
+  }
 });
 
 test('"Enviar" stores the order, prints its kitchen ticket and goes back to the table selection', async () => {

@@ -1,6 +1,8 @@
 // The table options board in a whole session on a fresh demo database:
-// every tile, from its icon and from its caption, and the failures of the
-// writes behind "Enviar" and "Fechar Conta".
+// every tile, tapped on its icon, on its caption and anywhere else on it,
+// and the failures of the writes behind "Enviar" and "Fechar Conta".
+
+#include <array>
 
 #include "screens_sessao.h"
 
@@ -50,13 +52,14 @@ TEST_F(OpcoesMesaTest, TheEightTilesAsStored) {
         EXPECT_EQ(t.painel.Children(), (std::vector<web::Control*>{&t.icone, &t.legenda}));
         EXPECT_EQ(t.icone.MimeType(), "image/svg+xml");
         EXPECT_TRUE(t.icone.HasPicture());
+        EXPECT_TRUE(t.painel.OnClick);
         EXPECT_TRUE(t.icone.OnClick);
         EXPECT_TRUE(t.legenda.OnClick);
     }
     EXPECT_TRUE(b.imgFundo.HasPicture());
 }
 
-// What a tap leaves, to compare the icon's tap with the caption's.
+// What a tap leaves, to compare the taps on one tile.
 struct Resultado {
     std::vector<std::string> telas, mensagens;
     std::string titulo, modo, codigoMesa;
@@ -65,13 +68,17 @@ struct Resultado {
     bool operator==(const Resultado&) const = default;
 };
 
-TEST_F(OpcoesMesaTest, IconAndCaptionOfEachTileRunTheSameAction) {
+TEST_F(OpcoesMesaTest, IconCaptionAndTileOfEachTileRunTheSameAction) {
     TUniFrameOpcoesMesa& b = Board();
-    const std::pair<web::Control*, web::Control*> tiles[] = {
-        {&b.UnimImage1, &b.UnimLabelCardapio}, {&b.UnimImageCodigoProduto, &b.UnimLabel3},
-        {&b.UnimImage2, &b.UnimLabel1},        {&b.UnimImage3, &b.UnimLabel2},
-        {&b.UnimImage5, &b.UnimLabel5},        {&b.UnimImage4, &b.UnimLabel4},
-        {&b.UnimImage6, &b.UnimLabel6},        {&b.UnimImage7, &b.UnimLabel7},
+    const std::array<web::Control*, 3> tiles[] = {
+        {&b.UnimImage1, &b.UnimLabelCardapio, &b.pHeader},
+        {&b.UnimImageCodigoProduto, &b.UnimLabel3, &b.UnimContainerPanel1},
+        {&b.UnimImage2, &b.UnimLabel1, &b.UnimContainerPanel2},
+        {&b.UnimImage3, &b.UnimLabel2, &b.UnimContainerPanel3},
+        {&b.UnimImage5, &b.UnimLabel5, &b.UnimContainerPanel5},
+        {&b.UnimImage4, &b.UnimLabel4, &b.UnimContainerPanel4},
+        {&b.UnimImage6, &b.UnimLabel6, &b.UnimContainerPanel6},
+        {&b.UnimImage7, &b.UnimLabel7, &b.UnimContainerPanel7},
     };
     auto tocar = [&](web::Control* controle) {
         form.StaTipoLancamentoProduto.clear();
@@ -89,14 +96,17 @@ TEST_F(OpcoesMesaTest, IconAndCaptionOfEachTileRunTheSameAction) {
                          form.UnimImageMenu.Visible(),
                          PedidoDeTrabalho().size()};
     };
-    for (const auto& [icone, legenda] : tiles) {
-        SCOPED_TRACE(legenda->Name());
+    for (const auto& [icone, legenda, painel] : tiles) {
+        SCOPED_TRACE(painel->Name());
         tocar(icone);
         const Resultado pelaIcone = resultado();
-        tocar(legenda);
-        EXPECT_EQ(resultado(), pelaIcone);
         EXPECT_TRUE(pelaIcone.telas != std::vector<std::string>{"FrameOpcoesMesa"} || !pelaIcone.mensagens.empty())
             << "nothing happened";
+        for (web::Control* outro : {legenda, painel}) {
+            SCOPED_TRACE(outro->Name());
+            tocar(outro);
+            EXPECT_EQ(resultado(), pelaIcone);
+        }
     }
 }
 

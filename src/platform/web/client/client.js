@@ -11,6 +11,10 @@
   const ERROR_MESSAGE = app.dataset.errorMessage || '';
   const RETRY_MESSAGE = app.dataset.retryMessage || '';
   const TOO_LARGE_MESSAGE = 'O texto digitado é longo demais para enviar.';
+  const BUSY_MESSAGE = 'Aguarde...';
+  // An answer quicker than this shows no busy cover, so quick taps do not
+  // make the page flicker.
+  const BUSY_SHOWN_AFTER_MS = 300;
 
   const nodes = new Map(); // control id -> node {id, kind, name, el, box, props}
   const typed = new Map(); // control id -> value the waiter typed or chose since the last event
@@ -22,6 +26,11 @@
   const layers = element('div', 'q-layers');
   const busyMask = element('div', 'q-busy q-hidden');
   busyMask.dataset.role = 'busy';
+  const busyBox = element('div', 'q-busy-box');
+  const busyText = element('div', 'q-busy-text');
+  busyText.textContent = BUSY_MESSAGE;
+  busyBox.append(element('div', 'q-busy-spinner'), busyText);
+  busyMask.append(busyBox);
   const connection = element('div', 'q-connection q-hidden');
   connection.dataset.role = 'connection-error';
   const connectionError = element('div', 'q-connection-error');
@@ -305,6 +314,7 @@
     if (busy || ended) return;
     busy = true;
     busyMask.classList.remove('q-hidden');
+    const slow = setTimeout(() => busyMask.classList.add('q-busy-slow'), BUSY_SHOWN_AFTER_MS);
     const values = {};
     for (const [id, value] of typed) values[id] = value;
     seq += 1;
@@ -314,7 +324,9 @@
       typed.clear();
       apply(answer);
     } finally {
+      clearTimeout(slow);
       busy = false;
+      busyMask.classList.remove('q-busy-slow');
       busyMask.classList.add('q-hidden');
     }
   }
