@@ -3,21 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include <spdlog/sinks/ostream_sink.h>
-#include <spdlog/spdlog.h>
-
 #include <chrono>
 #include <future>
 #include <latch>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "order_sessao.h"
 #include "platform/web/messages.h"
+#include "support/captured_log.h"
 
 namespace quindel {
 namespace {
@@ -87,26 +84,10 @@ TEST_F(NumerosPedidoTest, PickUpNumbersRunThroughTheDayAndAnOrderKeepsItsOwn) {
     EXPECT_EQ(Consultar(*conexao, "SELECT COUNT(*) AS N FROM SENHAPDV").at(0).at("N"), "2");
 }
 
-// The engine's log while it lives: every write that another writer sent
-// round again says so at debug level.
-class LogDoMotor {
-public:
-    LogDoMotor() : anterior_(spdlog::default_logger()) {
-        auto log = std::make_shared<spdlog::logger>("teste", std::make_shared<spdlog::sinks::ostream_sink_mt>(texto_));
-        log->set_level(spdlog::level::debug);
-        spdlog::set_default_logger(log);
-    }
-    ~LogDoMotor() { spdlog::set_default_logger(anterior_); }
-    std::string Texto() const { return texto_.str(); }
-
-private:
-    std::ostringstream texto_;
-    std::shared_ptr<spdlog::logger> anterior_;
-};
-
 TEST_F(NumerosPedidoTest, SixteenSessionsDrawingAtOnceGetOneToSixteen) {
     constexpr int kSessoes = 16;
-    LogDoMotor log;
+    // Every write that another writer sent round again says so at debug level.
+    test::CapturedLog log;
     std::latch largada(kSessoes);
     std::vector<std::string> falhas(kSessoes);
     std::vector<std::thread> garcons;
@@ -141,7 +122,7 @@ TEST_F(NumerosPedidoTest, SixteenSessionsDrawingAtOnceGetOneToSixteen) {
     EXPECT_EQ(ContadorDeHoje(), (std::vector<Linha>{{{"NUMERO_SENHAPDV", "16"}}}));
     // Sessions of one process neither draw the same code nor meet at the
     // counter's lock: no write ran twice.
-    EXPECT_EQ(log.Texto().find("another writer first"), std::string::npos) << log.Texto();
+    EXPECT_EQ(log.Text().find("another writer first"), std::string::npos) << log.Text();
 }
 
 TEST_F(NumerosPedidoTest, ACodeAnotherWriterTakesMeanwhileSendsTheWriteRoundAgainWithTheNext) {
