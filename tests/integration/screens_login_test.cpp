@@ -2,6 +2,7 @@
 // database, driven directly in C++ (no browser).
 
 #include "order/frame_grava_pedido.h"
+#include "platform/web/login_throttle.h"
 #include "platform/web/messages.h"
 #include "screens/frame_cancela_item.h"
 #include "screens/frame_codigo_produto.h"
@@ -15,6 +16,7 @@
 #include "screens/frame_seleciona_mesa.h"
 #include "screens/mainm.h"
 #include "session/main_module.h"
+#include "support/captured_log.h"
 #include "support/run_folder.h"
 #include "support/test_database.h"
 
@@ -207,6 +209,37 @@ TEST_F(LoginTest, FailuresSlowTheNextTriesAndTheRightPasswordStillLogsIn) {
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::microseconds(1937500));
     EXPECT_EQ(module.SisNome_Usuario, "Ana");
     EXPECT_EQ(VisibleScreens(), std::vector<std::string>{"FrameSelecionaMesa"});
+}
+
+TEST_F(LoginTest, ARefusalCountsAndIsLoggedBeforeItsBoxIsClosed) {
+    const struct {
+        const char* user;
+        const char* password;
+        const char* message;
+        const char* address;
+    } cases[] = {{"Ana", "9999", "Senha do Usuario não Confere!", "10.7.7.1"},
+                 {"", "1234", "Usuário não Encontrado!", "10.7.7.2"}};
+    for (const auto& c : cases) {
+        // While the box is open (a guesser may never close it): what the
+        // log holds, and the turn another name asking from that phone at the
+        // tap's time gets.
+        test::CapturedLog log;
+        std::string logged;
+        web::LoginThrottle::Clock::duration nextTry{};
+        const auto tapped = web::LoginThrottle::Clock::now();
+        web::ScopedMessageHandler box([&](const std::string&) {
+            logged = log.Text();
+            nextTry = web::Logins().Begin("outro nome", c.address, tapped) - tapped;
+        });
+        // A phone of its own, untouched by the other tests' failures.
+        box.address = c.address;
+        EXPECT_FALSE(Enter(c.user, c.password));
+        EXPECT_EQ(box.Messages(), std::vector<std::string>{c.message});
+        EXPECT_NE(logged.find("login failed for user \"" + std::string(c.user) + "\" from " + c.address),
+                  std::string::npos)
+            << logged;
+        EXPECT_GE(nextTry, web::LoginThrottle::Gap(1)) << c.message;
+    }
 }
 
 TEST_F(LoginTest, PasswordsCompareTrimmedAndCaseSensitive) {

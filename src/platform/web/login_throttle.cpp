@@ -71,15 +71,18 @@ LoginAttempt::LoginAttempt(std::string user) : user_(std::move(user)), address_(
     std::this_thread::sleep_until(Logins().Begin(user_, address_, LoginThrottle::Clock::now()));
 }
 
-LoginAttempt::~LoginAttempt() {
-    if (succeeded_) return;
+LoginAttempt::~LoginAttempt() { Failed(); }
+
+void LoginAttempt::Failed() {
+    if (counted_) return;
+    counted_ = true;
     spdlog::warn("login failed for user \"{}\" from {}", user_, address_);
     Logins().Failed(user_, address_);
 }
 
 void LoginAttempt::Succeeded() {
-    if (succeeded_) return;
-    succeeded_ = true;
+    if (counted_) return;
+    counted_ = true;
     Logins().Succeeded(user_);
 }
 

@@ -5,11 +5,12 @@
 // apart after five. Turns are booked one after the other, so parallel
 // sessions buy no more tries once failures are counted. A success clears the
 // user's failures; the address's fade after a quiet quarter of an hour.
-// Every failure is logged with user and address.
+// Every failure is logged with user and address when it is counted.
 //
 //   web::LoginAttempt attempt(user);  // waits its turn (on the session's worker)
-//   ...check the password...          // leaving early counts as a failure
-//   attempt.Succeeded();
+//   ...check the password...
+//   attempt.Failed();                 // before telling the waiter so
+//   attempt.Succeeded();              // leaving with neither counts as a failure
 
 #include <chrono>
 #include <cstddef>
@@ -56,12 +57,15 @@ public:
     LoginAttempt(const LoginAttempt&) = delete;
     LoginAttempt& operator=(const LoginAttempt&) = delete;
 
+    // Counts and logs the failure at once: a refusal whose box is never
+    // closed must slow the next guess all the same.
+    void Failed();
     void Succeeded();
 
 private:
     std::string user_;
     std::string address_;
-    bool succeeded_ = false;
+    bool counted_ = false;
 };
 
 }  // namespace quindel::web
