@@ -62,8 +62,8 @@ void TUniFrameLogin::CarregarUsuario() {
 void TUniFrameLogin::UnimButtonEntrarClick(web::Control&) {
     TUniMainModule& sessao = UniMainModule();
     web::LoginAttempt tentativa(rtl::Trim(EditNome_Usuario.Text()));
-    LerUsuario();
-    ConferirSenha();
+    LerUsuario(tentativa);
+    ConferirSenha(tentativa);
     tentativa.Succeeded();
     GuardarUsuario(sessao);
     sessao.SisCodigo_Empresa = 1;
@@ -72,20 +72,24 @@ void TUniFrameLogin::UnimButtonEntrarClick(web::Control&) {
     IrParaSelecaoDeMesa();
 }
 
-void TUniFrameLogin::LerUsuario() {
+void TUniFrameLogin::LerUsuario(web::LoginAttempt& tentativa) {
     const std::string nome = rtl::Trim(EditNome_Usuario.Text());
     db::Reopen(CDSTemp, " SELECT * FROM USUARIO WHERE NOME_USUARIO = " + rtl::QuotedStr(nome));
     if (CDSTemp.IsEmpty()) {
         // Nothing chosen, or the user was removed since the list was read:
         // going on would log in with whatever the session held before.
+        tentativa.Failed();
         web::ShowMessage("Usuário não Encontrado!");
         web::Abort();
     }
 }
 
-void TUniFrameLogin::ConferirSenha() {
+void TUniFrameLogin::ConferirSenha(web::LoginAttempt& tentativa) {
     const std::string senhaGravada = rtl::Trim(Crypt("D", CDSTemp.FieldByName("SENHA_USUARIO").AsString()));
     if (senhaGravada != rtl::Trim(EditSenha_Usuario.Text())) {
+        // Counted before the box: a guesser who never closes it (a new page
+        // for each guess) is slowed and logged all the same.
+        tentativa.Failed();
         web::ShowMessage("Senha do Usuario não Confere!");
         EditSenha_Usuario.SetText("");
         web::Abort();

@@ -15,6 +15,9 @@
 
 namespace quindel {
 
+namespace web {
+class LoginAttempt;
+}
 class TUniMainModule;
 
 class TUniFrameLogin : public web::Frame {
@@ -42,10 +45,10 @@ public:
     void UniFrameCreate(web::Control& Sender);
 
 private:
-    // The steps of "Entrar", in order. The first two end the handler with
-    // a silent abort after their message.
-    void LerUsuario();
-    void ConferirSenha();
+    // The steps of "Entrar", in order. The first two count the attempt as
+    // failed, then end the handler with a silent abort after their message.
+    void LerUsuario(web::LoginAttempt& tentativa);
+    void ConferirSenha(web::LoginAttempt& tentativa);
     void GuardarUsuario(TUniMainModule& sessao);
     void CarregarConfigVenda(TUniMainModule& sessao);
     void CarregarCaixa(TUniMainModule& sessao);

@@ -15,6 +15,7 @@
 #include "platform/db/error.h"
 #include "platform/rtl/date_time.h"
 #include "platform/web/messages.h"
+#include "support/captured_log.h"
 
 namespace quindel {
 namespace {
@@ -345,7 +346,7 @@ TEST_F(GravarPedidoTest, ARefusedExtraIsLostAloneAndTheSendGoesOn) {
     conexao->Execute("UPDATE PRODUTO SET CODIGO_IMPRESSORA = 1 WHERE CODIGO_PRODUTO IN (21, 22)");
     const std::string mesa = test::NovaMesa(*conexao);
     test::Impressos impressos{"Mesa " + mesa, {"COZINHA"}};
-    test::LogDoMotor log;
+    test::CapturedLog log;
     Sessao().EscolherMesa(mesa);
     Sessao().Lancar(21, 1, {1, 2, 3});
     Sessao().Lancar(22, 1, {1, 2, 3});
@@ -376,11 +377,11 @@ TEST_F(GravarPedidoTest, ARefusedExtraIsLostAloneAndTheSendGoesOn) {
             {{"PEDIDO_ITEM", "2"}, {"CODIGO_DETALHE", "3"}, {"CODIGO_PRODUTO", "22"}, {"VALOR_PRODUTODET", "0"}}}));
     // The two refusals logged with their order, line and extra, and no other.
     for (const char* recusado : {"/1/1 ", "/2/2 "}) {
-        EXPECT_NE(log.Texto().find("PEDIDO_PRODUTODET " + std::to_string(codigo) + recusado + "not stored"),
+        EXPECT_NE(log.Text().find("PEDIDO_PRODUTODET " + std::to_string(codigo) + recusado + "not stored"),
                   std::string::npos)
-            << log.Texto();
+            << log.Text();
     }
-    EXPECT_EQ(test::Ocorrencias({log.Texto()}, "not stored"), 2) << log.Texto();
+    EXPECT_EQ(test::Ocorrencias({log.Text()}, "not stored"), 2) << log.Text();
 
     // The ticket lists both lines with the extras stored.
     const auto cozinha = impressos.Esperar(

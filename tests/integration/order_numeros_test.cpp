@@ -14,6 +14,7 @@
 
 #include "order_sessao.h"
 #include "platform/web/messages.h"
+#include "support/captured_log.h"
 
 namespace quindel {
 namespace {
@@ -86,7 +87,7 @@ TEST_F(NumerosPedidoTest, PickUpNumbersRunThroughTheDayAndAnOrderKeepsItsOwn) {
 TEST_F(NumerosPedidoTest, SixteenSessionsDrawingAtOnceGetOneToSixteen) {
     constexpr int kSessoes = 16;
     // Every write that another writer sent round again says so at debug level.
-    test::LogDoMotor log;
+    test::CapturedLog log;
     std::latch largada(kSessoes);
     std::vector<std::string> falhas(kSessoes);
     std::vector<std::thread> garcons;
@@ -121,7 +122,7 @@ TEST_F(NumerosPedidoTest, SixteenSessionsDrawingAtOnceGetOneToSixteen) {
     EXPECT_EQ(ContadorDeHoje(), (std::vector<Linha>{{{"NUMERO_SENHAPDV", "16"}}}));
     // Sessions of one process neither draw the same code nor meet at the
     // counter's lock: no write ran twice.
-    EXPECT_EQ(log.Texto().find("another writer first"), std::string::npos) << log.Texto();
+    EXPECT_EQ(log.Text().find("another writer first"), std::string::npos) << log.Text();
 }
 
 TEST_F(NumerosPedidoTest, ACodeAnotherWriterTakesMeanwhileSendsTheWriteRoundAgainWithTheNext) {

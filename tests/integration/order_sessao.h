@@ -5,8 +5,6 @@
 // (login, choosing a table, confirming a product), and reading back what
 // the database holds and what the engine logged.
 
-#include <spdlog/sinks/ostream_sink.h>
-#include <spdlog/spdlog.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -59,22 +57,6 @@ inline std::vector<Linha> Retrato(db::Connection& conexao) {
     }
     return tudo;
 }
-
-// The engine's log while it lives, debug level included.
-class LogDoMotor {
-public:
-    LogDoMotor() : anterior_(spdlog::default_logger()) {
-        auto log = std::make_shared<spdlog::logger>("teste", std::make_shared<spdlog::sinks::ostream_sink_mt>(texto_));
-        log->set_level(spdlog::level::debug);
-        spdlog::set_default_logger(log);
-    }
-    ~LogDoMotor() { spdlog::set_default_logger(anterior_); }
-    std::string Texto() const { return texto_.str(); }
-
-private:
-    std::ostringstream texto_;
-    std::shared_ptr<spdlog::logger> anterior_;
-};
 
 // The code of demo table n (1 to 30): "001" ... "030".
 inline std::string MesaDemo(int n) {

@@ -1,7 +1,11 @@
 // Session start-up of the main form and the login screen, on a fresh demo
-// database, driven directly in C++ (no browser).
+// database, driven directly in C++ (no browser); the guessing of passwords
+// also through the program's own server, from phones on loopback addresses
+// of their own.
 
+#include "app/server_module.h"
 #include "order/frame_grava_pedido.h"
+#include "platform/web/login_throttle.h"
 #include "platform/web/messages.h"
 #include "screens/frame_cancela_item.h"
 #include "screens/frame_codigo_produto.h"
@@ -15,10 +19,19 @@
 #include "screens/frame_seleciona_mesa.h"
 #include "screens/mainm.h"
 #include "session/main_module.h"
+#include "support/captured_log.h"
+#include "support/page_client.h"
+#include "support/program_server.h"
 #include "support/run_folder.h"
 #include "support/test_database.h"
+#include "support/waiter.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <memory>
+#include <thread>
 
 namespace quindel {
 namespace {
@@ -209,6 +222,37 @@ TEST_F(LoginTest, FailuresSlowTheNextTriesAndTheRightPasswordStillLogsIn) {
     EXPECT_EQ(VisibleScreens(), std::vector<std::string>{"FrameSelecionaMesa"});
 }
 
+TEST_F(LoginTest, ARefusalCountsAndIsLoggedBeforeItsBoxIsClosed) {
+    const struct {
+        const char* user;
+        const char* password;
+        const char* message;
+        const char* address;
+    } cases[] = {{"Ana", "9999", "Senha do Usuario não Confere!", "10.7.7.1"},
+                 {"", "1234", "Usuário não Encontrado!", "10.7.7.2"}};
+    for (const auto& c : cases) {
+        // While the box is open (a guesser may never close it): what the
+        // log holds, and the turn another name asking from that phone at the
+        // tap's time gets.
+        test::CapturedLog log;
+        std::string logged;
+        web::LoginThrottle::Clock::duration nextTry{};
+        const auto tapped = web::LoginThrottle::Clock::now();
+        web::ScopedMessageHandler box([&](const std::string&) {
+            logged = log.Text();
+            nextTry = web::Logins().Begin("outro nome", c.address, tapped) - tapped;
+        });
+        // A phone of its own, untouched by the other tests' failures.
+        box.address = c.address;
+        EXPECT_FALSE(Enter(c.user, c.password));
+        EXPECT_EQ(box.Messages(), std::vector<std::string>{c.message});
+        EXPECT_NE(logged.find("login failed for user \"" + std::string(c.user) + "\" from " + c.address),
+                  std::string::npos)
+            << logged;
+        EXPECT_GE(nextTry, web::LoginThrottle::Gap(1)) << c.message;
+    }
+}
+
 TEST_F(LoginTest, PasswordsCompareTrimmedAndCaseSensitive) {
     EXPECT_TRUE(Enter("Érica", " café\t"));
     EXPECT_EQ(module.SisNome_Usuario, "Érica");
@@ -253,6 +297,69 @@ TEST_F(LoginTest, UnknownOrUnchosenUserIsRefusedWithoutTouchingTheSession) {
     EXPECT_FALSE(web::RunHandler([&] { Login().UnimButtonEntrar.Click(); }));
     EXPECT_EQ(messages.Messages(), std::vector<std::string>{"Usuário não Encontrado!"});
     EXPECT_EQ(module.SisNome_Usuario, "Bruno");
+}
+
+// The program's server, each page a session as on a phone: one phone
+// (127.0.0.2) guesses Ana's password in a new page each time and never
+// closes a box; Ana on her own phone (127.0.0.3) logs in meanwhile.
+TEST_F(LoginTest, GuessesFromManyPagesOnOnePhoneDoNotHoldTheWaiterOnHers) {
+    test::CapturedLog log;
+    web::Server& server = test::StartProgramServer(TUniServerModule::Settings());
+    auto guessingPage = [&] {
+        auto page = std::make_unique<test::PageClient>(server.Port(), "127.0.0.2");
+        page->Open();
+        page->Choose("EditNome_Usuario", "FrameLogin", "Ana");
+        page->Type("EditSenha_Usuario", "FrameLogin", "9999");
+        return page;
+    };
+    const std::vector<std::string> refused{"Senha do Usuario não Confere!"};
+    // Five guesses one after the other: from now on the phone's tries are a
+    // second apart.
+    for (int i = 0; i < 5; ++i) {
+        auto page = guessingPage();
+        page->Tap("UnimButtonEntrar", "FrameLogin");
+        EXPECT_EQ(page->Messages(), refused);
+    }
+    test::PageClient ana(server.Port(), "127.0.0.3");
+    ana.Open();
+
+    // Three more at once; when the first is answered, the other two have
+    // booked their turns, one and two seconds later.
+    constexpr int kAtOnce = 3;
+    std::vector<std::unique_ptr<test::PageClient>> pages;
+    for (int i = 0; i < kAtOnce; ++i) pages.push_back(guessingPage());
+    std::atomic<int> answered{0};
+    std::latch firstAnswered(1);
+    std::vector<std::string> shown(kAtOnce);
+    std::vector<std::thread> taps;
+    for (int i = 0; i < kAtOnce; ++i) {
+        taps.emplace_back([&, i] {
+            try {
+                pages[i]->Tap("UnimButtonEntrar", "FrameLogin");
+                for (const std::string& message : pages[i]->Messages()) shown[i] += message;
+            } catch (const std::exception& e) {
+                shown[i] = e.what();
+            }
+            if (answered.fetch_add(1) == 0) firstAnswered.count_down();
+        });
+    }
+    firstAnswered.wait();
+    test::Waiter(ana, [](test::Touch, double) {}).LogIn("Ana", "1234");
+    // She is in while guesses sent before her still wait their turns.
+    EXPECT_LT(answered.load(), kAtOnce);
+    for (std::thread& tap : taps) tap.join();
+    for (const std::string& text : shown) EXPECT_EQ(text, refused.front());
+
+    // Every guess is logged with the guessing phone, and nothing else as a
+    // failure.
+    const std::string text = log.Text();
+    auto count = [&](const std::string& line) {
+        int n = 0;
+        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("login failed for user \"Ana\" from 127.0.0.2\n"), 5 + kAtOnce) << text;
+    EXPECT_EQ(count("login failed"), 5 + kAtOnce) << text;
 }
 
 }  // namespace

@@ -52,13 +52,29 @@ TEST(LoginThrottle, FailuresOfAUserOrOfAnAddressSpaceTheirNextTries) {
         EXPECT_EQ(Turns(throttle, t0, 1, "Célia", "10.0.0.2"), std::vector<long>{0});
     }
     {
-        // One user from many addresses.
+        // One user from many addresses: each address's first try goes at
+        // once; from its second on, each waits behind the user's turns too.
         LoginThrottle throttle;
-        std::vector<long> starts;
-        for (const char* address : {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4", "10.0.0.5", "10.0.0.6"})
-            starts.push_back(Turns(throttle, t0, 1, "Ana", address)[0]);
-        EXPECT_EQ(starts, (std::vector<long>{0, 62, 187, 437, 937, 1937}));
+        std::vector<long> first, second;
+        const char* addresses[] = {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4", "10.0.0.5", "10.0.0.6"};
+        for (const char* address : addresses) first.push_back(Turns(throttle, t0, 1, "Ana", address)[0]);
+        for (const char* address : addresses) second.push_back(Turns(throttle, t0, 1, "Ana", address)[0]);
+        EXPECT_EQ(first, (std::vector<long>{0, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(second, (std::vector<long>{1000, 2000, 3000, 4000, 5000, 6000}));
     }
+}
+
+TEST(LoginThrottle, GuessesFromOneAddressDoNotHoldTheWaiterOnAnother) {
+    LoginThrottle throttle;
+    const Clock::time_point t0 = Clock::now();
+    // Fifteen sessions on one address guess Ana's password at once.
+    EXPECT_EQ(Turns(throttle, t0, 15, "Ana", "10.0.0.1").back(), 10937);
+    // Ana on her own phone goes at once, and moves no guess's turn back.
+    EXPECT_EQ(throttle.Begin("Ana", "10.0.0.2", t0) - t0, 0ms);
+    EXPECT_EQ(Turns(throttle, t0, 1, "Ana", "10.0.0.1"), std::vector<long>{11937});
+    // A second guessing address: its first try goes at once, its next after
+    // every turn booked for Ana.
+    EXPECT_EQ(Turns(throttle, t0, 2, "Ana", "10.0.0.3"), (std::vector<long>{0, 12937}));
 }
 
 TEST(LoginThrottle, TheRightPasswordAfterItsTurnLogsInAndClearsTheUser) {

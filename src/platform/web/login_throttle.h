@@ -1,21 +1,29 @@
 #pragma once
 // Slows down the guessing of passwords. Each login attempt waits its turn
-// for its user name and for its client address: after a failure the next
-// attempt of either waits longer, growing with the failures up to one second
-// apart after five. Turns are booked one after the other, so parallel
-// sessions buy no more tries once failures are counted. A success clears the
-// user's failures; the address's fade after a quiet quarter of an hour.
-// Every failure is logged with user and address.
+// for its client address and, once that address has failed for the user
+// name, for the user name too: after a failure the next attempt waits
+// longer, growing with the failures up to one second apart after five.
+// Turns are booked one after the other, so parallel sessions buy no more
+// tries once failures are counted. An address that has not failed for a user
+// never waits behind the turns other addresses booked for that user, so
+// guesses from elsewhere cannot keep the real waiter out on her own phone;
+// guesses spread over many addresses still queue on the user from each
+// address's second try on. A success clears the user's failures; the
+// address's fade after a quiet quarter of an hour. Every failure is logged
+// with user and address when it is counted.
 //
 //   web::LoginAttempt attempt(user);  // waits its turn (on the session's worker)
-//   ...check the password...          // leaving early counts as a failure
-//   attempt.Succeeded();
+//   ...check the password...
+//   attempt.Failed();                 // before telling the waiter so
+//   attempt.Succeeded();              // leaving with neither counts as a failure
 
 #include <chrono>
 #include <cstddef>
+#include <map>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace quindel::web {
 
@@ -42,6 +50,9 @@ private:
     std::mutex mutex_;
     std::unordered_map<std::string, Record> users_;
     std::unordered_map<std::string, Record> addresses_;
+    // Which addresses have failed for a user; ordered by user, so that a
+    // success clears them as one range.
+    std::map<std::pair<std::string, std::string>, Record> usersAtAddresses_;
 };
 
 // The process's throttle.
@@ -56,12 +67,15 @@ public:
     LoginAttempt(const LoginAttempt&) = delete;
     LoginAttempt& operator=(const LoginAttempt&) = delete;
 
+    // Counts and logs the failure at once: a refusal whose box is never
+    // closed must slow the next guess all the same.
+    void Failed();
     void Succeeded();
 
 private:
     std::string user_;
     std::string address_;
-    bool succeeded_ = false;
+    bool counted_ = false;
 };
 
 }  // namespace quindel::web
