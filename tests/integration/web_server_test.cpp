@@ -376,6 +376,23 @@ TEST_F(WebServerTest, PageLoadsAreCappedInAllAndPerClientAddressAndStartNoWorker
     EXPECT_EQ(load("10.0.0.7").status, 503);
 }
 
+TEST_F(WebServerTest, HeadOfThePageAnswersItsHeadersAndMakesNoSession) {
+    StartServer();
+    LoopbackClient check(server->Port());
+    for (int i = 0; i < 17; ++i) {
+        const auto head = check.Head("/");
+        ASSERT_EQ(head.status, 200) << i;
+        EXPECT_EQ(head.headers.at("content-type"), "text/html; charset=utf-8");
+        EXPECT_EQ(head.headers.count("set-cookie"), 0u);
+        EXPECT_TRUE(head.body.empty());
+    }
+    EXPECT_EQ(server->SessionCount(), 0u);
+    const auto page = check.Get("/");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(check.Head("/").headers.at("content-length"), page.headers.at("content-length"));
+    EXPECT_EQ(server->SessionCount(), 1u);
+}
+
 TEST_F(WebServerTest, APageWhoseFirstEventNeverComesEndsSooner) {
     StartServer([](ServerSettings& s) {
         s.maxSessionsPerAddress = 3;

@@ -287,14 +287,22 @@ std::optional<detail::Reply> Connection::Route() {
         return PlainText(503, "O servidor está ocupado. Tente de novo em instantes.");
     }
     if (path == "/") {
+        detail::Reply page;
+        page.contentType = "text/html; charset=utf-8";
+        const std::string userAgent = Header(request_, http::field::user_agent);
+        if (head_) {
+            // A health check or a proxy asking after the page makes no
+            // session: it gets the headers of a page whose id is of the same
+            // length, and no cookie.
+            page.body = server_.files.Page(userAgent, std::string(32, '0'));
+            return page;
+        }
         // A browser keeps its id across page loads, so that its other tabs
         // keep their sessions; a new browser gets one.
         const detail::NewPage session =
             server_.sessions.NewSession(browser, ClientAddressOf(request_, peer_, server_.settings));
         if (session.page.empty()) return PlainText(503, session.refusal);
-        detail::Reply page;
-        page.contentType = "text/html; charset=utf-8";
-        page.body = server_.files.Page(Header(request_, http::field::user_agent), session.page);
+        page.body = server_.files.Page(userAgent, session.page);
         page.setCookie = SessionCookie(session.browser);
         return page;
     }
