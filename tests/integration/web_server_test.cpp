@@ -4,6 +4,7 @@
 #include "platform/web/messages.h"
 #include "platform/web/server.h"
 #include "support/loopback_client.h"
+#include "support/unfinished_requests.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -178,7 +179,10 @@ private:
 // One browser: its cookie, its event numbers and the ids of the controls.
 class Browser {
 public:
-    explicit Browser(std::uint16_t port) : client(port) {}
+    // `source`: the loopback address to connect from, empty for the system's choice.
+    explicit Browser(std::uint16_t port, const std::string& source = {}) : client(port) {
+        client.sourceAddress = source;
+    }
 
     json Open() {
         const auto page = client.Get("/");
@@ -707,7 +711,7 @@ TEST_F(WebServerTest, FiveHundredSessionsBlockedInMessageBoxesDoNotStopAnother) 
     StartServer([](ServerSettings& s) {
         s.maxSessions = 1000;
         s.maxSessionsPerAddress = 1000;
-        s.maxConnections = 1000;
+        s.maxConnections = s.maxConnectionsPerAddress = 1000;
     });
     constexpr int kSessions = 500;
     std::vector<std::unique_ptr<Browser>> browsers(kSessions);
@@ -734,19 +738,33 @@ TEST_F(WebServerTest, FiveHundredSessionsBlockedInMessageBoxesDoNotStopAnother) 
 }
 
 // A connection made from this process, left idle: it holds one descriptor
-// here and one in the server.
+// here and one in the server. It can send bytes of its own.
 class IdleConnection {
 public:
-    explicit IdleConnection(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    }
+    explicit IdleConnection(std::uint16_t port) : fd_(test::ConnectFrom(port, {})) { EXPECT_GE(fd_, 0); }
     ~IdleConnection() { ::close(fd_); }
     IdleConnection(const IdleConnection&) = delete;
     IdleConnection& operator=(const IdleConnection&) = delete;
+
+    void Send(const std::string& bytes) {
+        EXPECT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    }
+    // What the server sends within 5 s, up to its first 64 bytes; empty when
+    // it closes the connection or sends nothing.
+    std::string Receive() {
+        timeval wait{5, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char bytes[64];
+        const ssize_t n = ::recv(fd_, bytes, sizeof bytes, 0);
+        return n > 0 ? std::string(bytes, static_cast<std::size_t>(n)) : std::string();
+    }
+    // True when the server closed the connection within 5 s.
+    bool ClosedByServer() {
+        timeval wait{5, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char byte;
+        return ::recv(fd_, &byte, 1, 0) == 0;
+    }
 
 private:
     int fd_;
@@ -793,6 +811,48 @@ TEST_F(WebServerTest, IdleConnectionsNeverLockOutTheEventsOfWaitersAtWork) {
     idle.clear();
     WaitForConnections(*server, 2);
     EXPECT_EQ(page.Get("/").status, 200);
+}
+
+TEST_F(WebServerTest, OneAddressHoldingUnfinishedRequestsLeavesTheOthersTheirConnections) {
+    StartServer([](ServerSettings& s) {
+        s.maxConnections = 40;
+        s.eventConnectionReserve = 8;
+        s.maxConnectionsPerAddress = 10;
+        s.trustedProxy = "127.0.0.5";
+        // Nothing is closed by its time while the test runs.
+        s.keepAliveTimeout = s.requestTimeout = 60s;
+    });
+    Browser waiter(server->Port(), "127.0.0.3");
+    waiter.Open();
+    waiter.client.Disconnect();
+    WaitForConnections(*server, 0);
+
+    test::UnfinishedRequests flood(server->Port(), "127.0.0.2", 50);
+    WaitForConnections(*server, 10);
+    // The waiter's tap and a new phone's page, each on a connection of its own.
+    EXPECT_EQ(CaptionIn(waiter.Event("click", "Tap"), waiter.ids["Counter"]), "1");
+    Browser phone(server->Port(), "127.0.0.4");
+    phone.Open();
+    EXPECT_EQ(CaptionIn(phone.Event("click", "Tap"), phone.ids["Counter"]), "1");
+
+    // The trusted proxy brings every phone's requests over its own
+    // connections: it has no share.
+    test::UnfinishedRequests proxy(server->Port(), "127.0.0.5", 15);
+    WaitForConnections(*server, 10 + 2 + 15);
+}
+
+TEST_F(WebServerTest, ARequestHasItsTimeFromItsFirstByteToArriveWhole) {
+    StartServer([](ServerSettings& s) {
+        s.keepAliveTimeout = 60s;
+        s.requestTimeout = 300ms;
+    });
+    IdleConnection idle(server->Port());
+    IdleConnection slow(server->Port());
+    slow.Send("GET / HTTP/1.1\r\nHost: x\r\n");
+    EXPECT_TRUE(slow.ClosedByServer());
+    // The idle one waited longer than that for its first byte.
+    idle.Send("GET /quindel/custom.css HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(idle.Receive().substr(0, 12), "HTTP/1.1 200");
 }
 
 TEST_F(WebServerTest, IdleKeepAliveConnectionsAreClosedAfterTheirTime) {
