@@ -128,6 +128,11 @@ public:
         };
         Hidden.SetVisible(false);
         Hidden.OnClick = [this](Control&) { ++probe_.taps; };
+        // As a login does.
+        Claim.OnClick = [this](Control&) {
+            MarkSessionInUse();
+            Counter.SetCaption("in use");
+        };
     }
     ~TestForm() override { --probe_.liveForms; }
 
@@ -142,6 +147,7 @@ public:
     Button Quiet{this, "Quiet"};
     Button Hold{this, "Hold"};
     Button Hidden{this, "Hidden"};
+    Button Claim{this, "Claim"};
 
 private:
     // Runs a step of a handler, recording its thread and whether handlers
@@ -184,13 +190,18 @@ public:
         client.sourceAddress = source;
     }
 
-    json Open() {
+    // The page alone, as a client that never sends its first event.
+    void Load() {
         const auto page = client.Get("/");
         EXPECT_EQ(page.status, 200);
         const std::string marker = "data-page=\"";
         const std::size_t at = page.body.find(marker);
         pageId = at == std::string::npos ? "" : page.body.substr(at + marker.size(), 32);
         seq = 0;
+    }
+
+    json Open() {
+        Load();
         json answer = Event("init");
         for (const json& op : answer["ops"]) {
             if (op["op"] == "create") ids[op["name"].get<std::string>()] = op["id"].get<std::uint64_t>();
@@ -361,12 +372,11 @@ TEST_F(WebServerTest, PageLoadsAreCappedInAllAndPerClientAddressAndStartNoWorker
     // Pages loaded, none shown yet: no session has a worker or objects.
     EXPECT_EQ(probe.liveForms.load(), 0);
 
-    // Another address is not locked out by the flood, up to the total.
+    // Another address is not locked out by the flood. At the total a page
+    // takes the place of one never used (see the next test).
     EXPECT_EQ(load("10.0.0.1, 10.0.0.2").status, 200);
     EXPECT_EQ(load("10.0.0.3").status, 200);
-    const auto full = load("10.0.0.4");
-    EXPECT_EQ(full.status, 503);
-    EXPECT_NE(full.body.find("não tem lugar para mais uma sessão"), std::string::npos);
+    EXPECT_EQ(load("10.0.0.4").status, 200);
     EXPECT_EQ(server->SessionCount(), 5u);
 
     // From any peer but the trusted proxy, the header is the client's word
@@ -378,6 +388,48 @@ TEST_F(WebServerTest, PageLoadsAreCappedInAllAndPerClientAddressAndStartNoWorker
     EXPECT_EQ(load("10.0.0.5").status, 200);
     EXPECT_EQ(load("10.0.0.6").status, 200);
     EXPECT_EQ(load("10.0.0.7").status, 503);
+}
+
+TEST_F(WebServerTest, AtTheCapANewPageTakesThePlaceOfTheSessionUnusedLongestNeverOfOneInUse) {
+    StartServer([](ServerSettings& s) { s.maxSessions = 4; });
+    Browser waiter(server->Port(), "127.0.0.3");
+    waiter.Open();
+    waiter.Event("click", "Claim");
+    // Pages nobody logged in on, from other addresses, fill the rest: one
+    // only loaded, two shown, of which one was tapped since.
+    Browser loaded(server->Port(), "127.0.1.1"), shown(server->Port(), "127.0.1.2"),
+        tapped(server->Port(), "127.0.1.1");
+    tapped.Open();
+    loaded.Load();
+    shown.Open();
+    tapped.Event("click", "Tap");
+
+    // Each new phone ends the one unused longest, as its timeout would.
+    Browser first(server->Port(), "127.0.2.1");
+    first.Open();
+    EXPECT_EQ(loaded.Event("init"), json({{"restart", true}}));
+    Browser second(server->Port(), "127.0.2.2");
+    second.Open();
+    EXPECT_EQ(shown.Event("click", "Tap"), json({{"restart", true}}));
+    EXPECT_EQ(CaptionIn(tapped.Event("click", "Tap"), tapped.ids["Counter"]), "2");
+    first.Event("click", "Claim");
+    second.Event("click", "Claim");
+    Browser third(server->Port(), "127.0.2.3");
+    third.Open();
+    EXPECT_EQ(tapped.Event("click", "Tap"), json({{"restart", true}}));
+    EXPECT_EQ(server->SessionCount(), 4u);
+
+    // Every session in use: the refusal, and the waiter goes on.
+    third.Event("click", "Claim");
+    LoopbackClient fourth(server->Port());
+    const auto full = fourth.Get("/");
+    EXPECT_EQ(full.status, 503);
+    EXPECT_NE(full.body.find("não tem lugar para mais uma sessão"), std::string::npos);
+    EXPECT_EQ(CaptionIn(waiter.Event("click", "Tap"), waiter.ids["Counter"]), "1");
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (probe.liveForms > 4 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(probe.liveForms.load(), 4);
+    EXPECT_EQ(server->SessionCount(), 4u);
 }
 
 TEST_F(WebServerTest, HeadOfThePageAnswersItsHeadersAndMakesNoSession) {
