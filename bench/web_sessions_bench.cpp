@@ -163,7 +163,7 @@ int main(int argc, char* argv[]) {
     settings.port = 0;
     // Every client is on this machine's one address.
     settings.maxSessions = settings.maxSessionsPerAddress = 2000;
-    settings.maxConnections = 3000;
+    settings.maxConnections = settings.maxConnectionsPerAddress = 3000;
     web::Server server(settings, [] { return std::make_unique<BenchApplication>(); });
     server.Start();
     const std::uint16_t port = server.Port();

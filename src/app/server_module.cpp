@@ -1,6 +1,7 @@
 #include "app/server_module.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string_view>
 
 #include "app/assets.h"
@@ -26,6 +27,11 @@ void TUniServerModule::TakeCommandLine(int argc, const char* const argv[]) {
         web::NumberSwitch(argc, argv, "maxsessionsperaddress", kMostSessions).value_or(switches.maxSessionsPerAddress);
     switches.maxConnections =
         web::NumberSwitch(argc, argv, "maxconnections", kMostSessions).value_or(switches.maxConnections);
+    switches.maxConnectionsPerAddress = web::NumberSwitch(argc, argv, "maxconnectionsperaddress", kMostSessions)
+                                            .value_or(switches.maxConnectionsPerAddress);
+    constexpr unsigned long kLongestRequestSeconds = 600;
+    if (const auto seconds = web::NumberSwitch(argc, argv, "requesttimeout", kLongestRequestSeconds))
+        switches.requestTimeout = std::chrono::seconds(*seconds);
     const auto proxies = web::SwitchesFromCommandLine(argc, argv, "trustedproxy");
     if (!proxies.empty()) switches.trustedProxy = std::string(proxies.front());
 }
@@ -53,6 +59,8 @@ web::ServerSettings TUniServerModule::Settings() {
     settings.maxSessions = Switches().maxSessions;
     settings.maxSessionsPerAddress = Switches().maxSessionsPerAddress;
     settings.maxConnections = Switches().maxConnections;
+    settings.maxConnectionsPerAddress = Switches().maxConnectionsPerAddress;
+    settings.requestTimeout = Switches().requestTimeout;
     settings.trustedProxy = Switches().trustedProxy;
     return settings;
 }

@@ -6,6 +6,10 @@
 //   /maxsessions=N            sessions alive at once in all (default 500)
 //   /maxsessionsperaddress=N  of them per client address (default 16)
 //   /maxconnections=N         open connections at once (default 512)
+//   /maxconnectionsperaddress=N  of them per peer address, the trusted proxy
+//                             excepted (default 32)
+//   /requesttimeout=N         seconds a request has from its first byte to
+//                             arrive whole (default 5)
 //   /trustedproxy=ADDRESS     the reverse proxy whose X-Forwarded-For names
 //                             the client (see deploy/)
 //   TUniServerModule::TakeCommandLine(argc, argv);   // before the module is made

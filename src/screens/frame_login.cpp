@@ -66,6 +66,7 @@ void TUniFrameLogin::UnimButtonEntrarClick(web::Control&) {
     ConferirSenha(tentativa);
     tentativa.Succeeded();
     GuardarUsuario(sessao);
+    web::MarkSessionInUse();
     sessao.SisCodigo_Empresa = 1;
     CarregarConfigVenda(sessao);
     CarregarCaixa(sessao);

@@ -195,6 +195,8 @@ TEST_F(LoginTest, GoodPasswordFillsTheSessionAndOpensTableSelection) {
     // Both controls keep what was entered.
     EXPECT_EQ(Login().EditSenha_Usuario.Text(), "1234");
     EXPECT_EQ(Login().EditNome_Usuario.Text(), "Ana");
+    // A page load at the server's cap never takes the place of this session.
+    EXPECT_TRUE(messages.SessionInUse());
 }
 
 TEST_F(LoginTest, WrongPasswordSaysSoClearsItAndChangesNothingElse) {
@@ -208,6 +210,7 @@ TEST_F(LoginTest, WrongPasswordSaysSoClearsItAndChangesNothingElse) {
         EXPECT_EQ(module.SisCodigo_Empresa, 0);
         EXPECT_EQ(form.UnimLabelMesa.Caption(), "Login - Quindel");
         EXPECT_EQ(VisibleScreens(), std::vector<std::string>{"FrameLogin"});
+        EXPECT_FALSE(messages.SessionInUse());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/web/messages.h"
 #include "platform/web/server.h"
 #include "support/loopback_client.h"
+#include "support/unfinished_requests.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -127,6 +128,11 @@ public:
         };
         Hidden.SetVisible(false);
         Hidden.OnClick = [this](Control&) { ++probe_.taps; };
+        // As a login does.
+        Claim.OnClick = [this](Control&) {
+            MarkSessionInUse();
+            Counter.SetCaption("in use");
+        };
     }
     ~TestForm() override { --probe_.liveForms; }
 
@@ -141,6 +147,7 @@ public:
     Button Quiet{this, "Quiet"};
     Button Hold{this, "Hold"};
     Button Hidden{this, "Hidden"};
+    Button Claim{this, "Claim"};
 
 private:
     // Runs a step of a handler, recording its thread and whether handlers
@@ -178,15 +185,23 @@ private:
 // One browser: its cookie, its event numbers and the ids of the controls.
 class Browser {
 public:
-    explicit Browser(std::uint16_t port) : client(port) {}
+    // `source`: the loopback address to connect from, empty for the system's choice.
+    explicit Browser(std::uint16_t port, const std::string& source = {}) : client(port) {
+        client.sourceAddress = source;
+    }
 
-    json Open() {
+    // The page alone, as a client that never sends its first event.
+    void Load() {
         const auto page = client.Get("/");
         EXPECT_EQ(page.status, 200);
         const std::string marker = "data-page=\"";
         const std::size_t at = page.body.find(marker);
         pageId = at == std::string::npos ? "" : page.body.substr(at + marker.size(), 32);
         seq = 0;
+    }
+
+    json Open() {
+        Load();
         json answer = Event("init");
         for (const json& op : answer["ops"]) {
             if (op["op"] == "create") ids[op["name"].get<std::string>()] = op["id"].get<std::uint64_t>();
@@ -357,12 +372,11 @@ TEST_F(WebServerTest, PageLoadsAreCappedInAllAndPerClientAddressAndStartNoWorker
     // Pages loaded, none shown yet: no session has a worker or objects.
     EXPECT_EQ(probe.liveForms.load(), 0);
 
-    // Another address is not locked out by the flood, up to the total.
+    // Another address is not locked out by the flood. At the total a page
+    // takes the place of one never used (see the next test).
     EXPECT_EQ(load("10.0.0.1, 10.0.0.2").status, 200);
     EXPECT_EQ(load("10.0.0.3").status, 200);
-    const auto full = load("10.0.0.4");
-    EXPECT_EQ(full.status, 503);
-    EXPECT_NE(full.body.find("não tem lugar para mais uma sessão"), std::string::npos);
+    EXPECT_EQ(load("10.0.0.4").status, 200);
     EXPECT_EQ(server->SessionCount(), 5u);
 
     // From any peer but the trusted proxy, the header is the client's word
@@ -374,6 +388,65 @@ TEST_F(WebServerTest, PageLoadsAreCappedInAllAndPerClientAddressAndStartNoWorker
     EXPECT_EQ(load("10.0.0.5").status, 200);
     EXPECT_EQ(load("10.0.0.6").status, 200);
     EXPECT_EQ(load("10.0.0.7").status, 503);
+}
+
+TEST_F(WebServerTest, AtTheCapANewPageTakesThePlaceOfTheSessionUnusedLongestNeverOfOneInUse) {
+    StartServer([](ServerSettings& s) { s.maxSessions = 4; });
+    Browser waiter(server->Port(), "127.0.0.3");
+    waiter.Open();
+    waiter.Event("click", "Claim");
+    // Pages nobody logged in on, from other addresses, fill the rest: one
+    // only loaded, two shown, of which one was tapped since.
+    Browser loaded(server->Port(), "127.0.1.1"), shown(server->Port(), "127.0.1.2"),
+        tapped(server->Port(), "127.0.1.1");
+    tapped.Open();
+    loaded.Load();
+    shown.Open();
+    tapped.Event("click", "Tap");
+
+    // Each new phone ends the one unused longest, as its timeout would.
+    Browser first(server->Port(), "127.0.2.1");
+    first.Open();
+    EXPECT_EQ(loaded.Event("init"), json({{"restart", true}}));
+    Browser second(server->Port(), "127.0.2.2");
+    second.Open();
+    EXPECT_EQ(shown.Event("click", "Tap"), json({{"restart", true}}));
+    EXPECT_EQ(CaptionIn(tapped.Event("click", "Tap"), tapped.ids["Counter"]), "2");
+    first.Event("click", "Claim");
+    second.Event("click", "Claim");
+    Browser third(server->Port(), "127.0.2.3");
+    third.Open();
+    EXPECT_EQ(tapped.Event("click", "Tap"), json({{"restart", true}}));
+    EXPECT_EQ(server->SessionCount(), 4u);
+
+    // Every session in use: the refusal, and the waiter goes on.
+    third.Event("click", "Claim");
+    LoopbackClient fourth(server->Port());
+    const auto full = fourth.Get("/");
+    EXPECT_EQ(full.status, 503);
+    EXPECT_NE(full.body.find("não tem lugar para mais uma sessão"), std::string::npos);
+    EXPECT_EQ(CaptionIn(waiter.Event("click", "Tap"), waiter.ids["Counter"]), "1");
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (probe.liveForms > 4 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(probe.liveForms.load(), 4);
+    EXPECT_EQ(server->SessionCount(), 4u);
+}
+
+TEST_F(WebServerTest, HeadOfThePageAnswersItsHeadersAndMakesNoSession) {
+    StartServer();
+    LoopbackClient check(server->Port());
+    for (int i = 0; i < 17; ++i) {
+        const auto head = check.Head("/");
+        ASSERT_EQ(head.status, 200) << i;
+        EXPECT_EQ(head.headers.at("content-type"), "text/html; charset=utf-8");
+        EXPECT_EQ(head.headers.count("set-cookie"), 0u);
+        EXPECT_TRUE(head.body.empty());
+    }
+    EXPECT_EQ(server->SessionCount(), 0u);
+    const auto page = check.Get("/");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(check.Head("/").headers.at("content-length"), page.headers.at("content-length"));
+    EXPECT_EQ(server->SessionCount(), 1u);
 }
 
 TEST_F(WebServerTest, APageWhoseFirstEventNeverComesEndsSooner) {
@@ -690,7 +763,7 @@ TEST_F(WebServerTest, FiveHundredSessionsBlockedInMessageBoxesDoNotStopAnother) 
     StartServer([](ServerSettings& s) {
         s.maxSessions = 1000;
         s.maxSessionsPerAddress = 1000;
-        s.maxConnections = 1000;
+        s.maxConnections = s.maxConnectionsPerAddress = 1000;
     });
     constexpr int kSessions = 500;
     std::vector<std::unique_ptr<Browser>> browsers(kSessions);
@@ -717,19 +790,33 @@ TEST_F(WebServerTest, FiveHundredSessionsBlockedInMessageBoxesDoNotStopAnother) 
 }
 
 // A connection made from this process, left idle: it holds one descriptor
-// here and one in the server.
+// here and one in the server. It can send bytes of its own.
 class IdleConnection {
 public:
-    explicit IdleConnection(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    }
+    explicit IdleConnection(std::uint16_t port) : fd_(test::ConnectFrom(port, {})) { EXPECT_GE(fd_, 0); }
     ~IdleConnection() { ::close(fd_); }
     IdleConnection(const IdleConnection&) = delete;
     IdleConnection& operator=(const IdleConnection&) = delete;
+
+    void Send(const std::string& bytes) {
+        EXPECT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    }
+    // What the server sends within 5 s, up to its first 64 bytes; empty when
+    // it closes the connection or sends nothing.
+    std::string Receive() {
+        timeval wait{5, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char bytes[64];
+        const ssize_t n = ::recv(fd_, bytes, sizeof bytes, 0);
+        return n > 0 ? std::string(bytes, static_cast<std::size_t>(n)) : std::string();
+    }
+    // True when the server closed the connection within 5 s.
+    bool ClosedByServer() {
+        timeval wait{5, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char byte;
+        return ::recv(fd_, &byte, 1, 0) == 0;
+    }
 
 private:
     int fd_;
@@ -776,6 +863,48 @@ TEST_F(WebServerTest, IdleConnectionsNeverLockOutTheEventsOfWaitersAtWork) {
     idle.clear();
     WaitForConnections(*server, 2);
     EXPECT_EQ(page.Get("/").status, 200);
+}
+
+TEST_F(WebServerTest, OneAddressHoldingUnfinishedRequestsLeavesTheOthersTheirConnections) {
+    StartServer([](ServerSettings& s) {
+        s.maxConnections = 40;
+        s.eventConnectionReserve = 8;
+        s.maxConnectionsPerAddress = 10;
+        s.trustedProxy = "127.0.0.5";
+        // Nothing is closed by its time while the test runs.
+        s.keepAliveTimeout = s.requestTimeout = 60s;
+    });
+    Browser waiter(server->Port(), "127.0.0.3");
+    waiter.Open();
+    waiter.client.Disconnect();
+    WaitForConnections(*server, 0);
+
+    test::UnfinishedRequests flood(server->Port(), "127.0.0.2", 50);
+    WaitForConnections(*server, 10);
+    // The waiter's tap and a new phone's page, each on a connection of its own.
+    EXPECT_EQ(CaptionIn(waiter.Event("click", "Tap"), waiter.ids["Counter"]), "1");
+    Browser phone(server->Port(), "127.0.0.4");
+    phone.Open();
+    EXPECT_EQ(CaptionIn(phone.Event("click", "Tap"), phone.ids["Counter"]), "1");
+
+    // The trusted proxy brings every phone's requests over its own
+    // connections: it has no share.
+    test::UnfinishedRequests proxy(server->Port(), "127.0.0.5", 15);
+    WaitForConnections(*server, 10 + 2 + 15);
+}
+
+TEST_F(WebServerTest, ARequestHasItsTimeFromItsFirstByteToArriveWhole) {
+    StartServer([](ServerSettings& s) {
+        s.keepAliveTimeout = 60s;
+        s.requestTimeout = 300ms;
+    });
+    IdleConnection idle(server->Port());
+    IdleConnection slow(server->Port());
+    slow.Send("GET / HTTP/1.1\r\nHost: x\r\n");
+    EXPECT_TRUE(slow.ClosedByServer());
+    // The idle one waited longer than that for its first byte.
+    idle.Send("GET /quindel/custom.css HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(idle.Receive().substr(0, 12), "HTTP/1.1 200");
 }
 
 TEST_F(WebServerTest, IdleKeepAliveConnectionsAreClosedAfterTheirTime) {

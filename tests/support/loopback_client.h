@@ -33,6 +33,9 @@ public:
     Response Post(const std::string& target, const std::string& body);
     // Sends bytes as they are and reads one answer (for malformed requests).
     Response Raw(const std::string& request);
+    // Closes the connection, as the server does after its keep-alive time;
+    // the next request opens another.
+    void Disconnect();
 
     // The cookies sent with every request ("NAME=value; NAME2=value2"); each
     // Set-Cookie of an answer replaces the cookie of its name.
@@ -46,7 +49,6 @@ public:
 private:
     Response Send(const std::string& request, bool bodyless = false);
     void Connect();
-    void Disconnect();
     void KeepCookie(const std::string& pair);
 
     std::uint16_t port_;

@@ -54,6 +54,9 @@ public:
 
     // A plain GET on the page's connection (no event); returns the status.
     int Get(const std::string& target);
+    // Closes the page's connection, as the server does after its keep-alive
+    // time; the next event goes over a new one.
+    void Disconnect() { client_.Disconnect(); }
 
 private:
     struct Node {

@@ -16,6 +16,8 @@ TEST(ServerModuleSwitches, SetTheCapsAndTheTrustedProxy) {
     EXPECT_EQ(defaults.maxSessions, 500u);
     EXPECT_EQ(defaults.maxSessionsPerAddress, 16u);
     EXPECT_EQ(defaults.maxConnections, 512u);
+    EXPECT_EQ(defaults.maxConnectionsPerAddress, 32u);
+    EXPECT_EQ(defaults.requestTimeout, std::chrono::seconds(5));
     EXPECT_EQ(defaults.trustedProxy, "");
 
     const std::vector<const char*> args = {"quindel",
@@ -23,12 +25,16 @@ TEST(ServerModuleSwitches, SetTheCapsAndTheTrustedProxy) {
                                            "/MaxSessions=1200",
                                            "/maxsessionsperaddress=600",
                                            "/maxconnections=12ab",
+                                           "/maxconnectionsperaddress=64",
+                                           "/requesttimeout=2",
                                            "/trustedproxy=127.0.0.1"};
     TUniServerModule::TakeCommandLine(static_cast<int>(args.size()), args.data());
     const web::ServerSettings settings = TUniServerModule::Settings();
     EXPECT_EQ(settings.maxSessions, 1200u);
     EXPECT_EQ(settings.maxSessionsPerAddress, 600u);
     EXPECT_EQ(settings.maxConnections, 512u);
+    EXPECT_EQ(settings.maxConnectionsPerAddress, 64u);
+    EXPECT_EQ(settings.requestTimeout, std::chrono::seconds(2));
     EXPECT_EQ(settings.trustedProxy, "127.0.0.1");
     EXPECT_EQ(settings.title, "Quindel");
 }

@@ -2,9 +2,10 @@
 // connections, reads requests with size limits, routes them to the static
 // files and the session manager, and writes answers on each connection's
 // strand. A connection that waits for a session's answer holds no thread.
-// Open connections are capped, with the last few kept for event posts;
-// accepting backs off while it fails (out of descriptors) instead of
-// spinning.
+// Open connections are capped, in all and per peer address, with the last
+// few kept for event posts; a request has a short time from its first byte
+// to arrive whole. Accepting backs off while it fails (out of descriptors)
+// instead of spinning.
 
 #include "platform/web/server.h"
 
@@ -20,8 +21,10 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 
 namespace quindel::web {
 
@@ -34,6 +37,7 @@ namespace {
 
 constexpr const char* kCookieName = "QSESSION";
 constexpr std::size_t kHeaderLimit = 8 * 1024;
+constexpr std::size_t kFirstRead = 4 * 1024;
 constexpr int kMallocArenas = 4;
 constexpr auto kFirstAcceptRetry = std::chrono::milliseconds(10);
 constexpr auto kLastAcceptRetry = std::chrono::milliseconds(1000);
@@ -62,13 +66,62 @@ std::string SessionCookie(const std::string& id) {
     return std::string(kCookieName) + "=" + id + "; Path=/; HttpOnly; SameSite=Strict";
 }
 
+// The peer's address, or empty when the connection is gone already.
+std::string PeerAddressOf(const tcp::socket& socket) {
+    beast::error_code ec;
+    const tcp::endpoint peer = socket.remote_endpoint(ec);
+    return ec ? std::string() : peer.address().to_string();
+}
+
+bool IsTrustedProxy(const std::string& peer, const ServerSettings& settings) {
+    return !settings.trustedProxy.empty() && peer == settings.trustedProxy;
+}
+
 // What the connections use of the server.
 struct Services {
     const ServerSettings& settings;
     detail::StaticFiles& files;
     detail::SessionManager& sessions;
     std::atomic<std::size_t> connections{0};
+    // Open connections per peer address (the trusted proxy's not counted).
+    std::mutex peersMutex{};
+    std::unordered_map<std::string, std::size_t> perPeer{};
+
+    // On the acceptor's strand, the one place that counts connections up:
+    // counts a new one from `peer`, or refuses it when the server or the
+    // peer's share is full.
+    bool Opened(const std::string& peer);
+    // When a counted connection is gone (any thread).
+    void Closed(const std::string& peer);
 };
+
+bool Services::Opened(const std::string& peer) {
+    if (connections >= settings.maxConnections) {
+        spdlog::warn("connection from {} refused: {} connections open", peer, connections.load());
+        return false;
+    }
+    if (!IsTrustedProxy(peer, settings)) {
+        std::lock_guard lock(peersMutex);
+        const auto it = perPeer.find(peer);
+        const std::size_t open = it == perPeer.end() ? 0 : it->second;
+        if (open >= settings.maxConnectionsPerAddress) return false;
+        // Told once each time the share fills, not for every connection
+        // refused after: a client that reconnects at once would flood the log.
+        if (open + 1 == settings.maxConnectionsPerAddress)
+            spdlog::warn("{} holds {} connections, its share: more from there are closed at once", peer, open + 1);
+        perPeer[peer] = open + 1;
+    }
+    ++connections;
+    return true;
+}
+
+void Services::Closed(const std::string& peer) {
+    --connections;
+    if (IsTrustedProxy(peer, settings)) return;
+    std::lock_guard lock(peersMutex);
+    const auto it = perPeer.find(peer);
+    if (--it->second == 0) perPeer.erase(it);
+}
 
 template <class Field>
 std::string Header(const http::request<http::string_body>& request, Field field) {
@@ -87,7 +140,7 @@ std::string Trimmed(std::string_view text) {
 // ones are the client's word).
 std::string ClientAddressOf(const http::request<http::string_body>& request, const std::string& peer,
                             const ServerSettings& settings) {
-    if (settings.trustedProxy.empty() || peer != settings.trustedProxy) return peer;
+    if (!IsTrustedProxy(peer, settings)) return peer;
     const auto header = request.find("X-Forwarded-For");
     if (header == request.end()) return peer;
     const std::string_view list(header->value().data(), header->value().size());
@@ -137,6 +190,9 @@ struct Server::Impl {
     ServerSettings settings;
     detail::StaticFiles files;
     detail::SessionManager sessions;
+    // Before the I/O context: connections that never ran again are freed
+    // with it, and count themselves out here as they go.
+    Services services{settings, files, sessions};
     net::io_context io{std::max(1, settings.ioThreads)};
     std::optional<tcp::acceptor> acceptor;
     std::optional<net::steady_timer> acceptRetry;  // on the acceptor's strand
@@ -147,7 +203,6 @@ struct Server::Impl {
     std::mutex stopMutex;
     std::condition_variable stopped;
     bool running = false;
-    Services services{settings, files, sessions};
 
     void Accept();
     void OnAccepted(beast::error_code ec, tcp::socket socket);
@@ -158,13 +213,10 @@ namespace {
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(tcp::socket socket, Services& server) : stream_(std::move(socket)), server_(server) {
-        ++server_.connections;
-        beast::error_code ec;
-        const tcp::endpoint peer = stream_.socket().remote_endpoint(ec);
-        if (!ec) peer_ = peer.address().to_string();
-    }
-    ~Connection() { --server_.connections; }
+    // `peer` is the address the connection was counted under (Services::Opened).
+    Connection(tcp::socket socket, Services& server, std::string peer)
+        : stream_(std::move(socket)), server_(server), peer_(std::move(peer)) {}
+    ~Connection() { server_.Closed(peer_); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
@@ -173,11 +225,32 @@ public:
     }
 
 private:
+    // Between requests the connection may idle for the keep-alive time; the
+    // request's own time starts with its first byte.
     void Read() {
         parser_.emplace();
         parser_->header_limit(kHeaderLimit);
         parser_->body_limit(server_.settings.maxRequestBodyBytes);
+        if (buffer_.size() > 0) {
+            // The next request came with the last one.
+            ReadRequest();
+            return;
+        }
         stream_.expires_after(server_.settings.keepAliveTimeout);
+        stream_.async_read_some(buffer_.prepare(kFirstRead),
+                                [self = shared_from_this()](beast::error_code ec, std::size_t bytes) {
+                                    self->buffer_.commit(bytes);
+                                    if (ec == net::error::eof) ec = http::error::end_of_stream;
+                                    if (ec) {
+                                        self->OnRead(ec);
+                                    } else {
+                                        self->ReadRequest();
+                                    }
+                                });
+    }
+
+    void ReadRequest() {
+        stream_.expires_after(server_.settings.requestTimeout);
         http::async_read(stream_, buffer_, *parser_,
                          [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
     }
@@ -287,14 +360,22 @@ std::optional<detail::Reply> Connection::Route() {
         return PlainText(503, "O servidor está ocupado. Tente de novo em instantes.");
     }
     if (path == "/") {
+        detail::Reply page;
+        page.contentType = "text/html; charset=utf-8";
+        const std::string userAgent = Header(request_, http::field::user_agent);
+        if (head_) {
+            // A health check or a proxy asking after the page makes no
+            // session: it gets the headers of a page whose id is of the same
+            // length, and no cookie.
+            page.body = server_.files.Page(userAgent, std::string(32, '0'));
+            return page;
+        }
         // A browser keeps its id across page loads, so that its other tabs
         // keep their sessions; a new browser gets one.
         const detail::NewPage session =
             server_.sessions.NewSession(browser, ClientAddressOf(request_, peer_, server_.settings));
         if (session.page.empty()) return PlainText(503, session.refusal);
-        detail::Reply page;
-        page.contentType = "text/html; charset=utf-8";
-        page.body = server_.files.Page(Header(request_, http::field::user_agent), session.page);
+        page.body = server_.files.Page(userAgent, session.page);
         page.setCookie = SessionCookie(session.browser);
         return page;
     }
@@ -331,14 +412,14 @@ void Server::Impl::OnAccepted(beast::error_code ec, tcp::socket socket) {
         return;
     }
     acceptBackoff = std::chrono::milliseconds(0);
-    if (services.connections >= settings.maxConnections) {
+    const std::string peer = PeerAddressOf(socket);
+    if (services.Opened(peer)) {
+        std::make_shared<Connection>(std::move(socket), services, peer)->Start();
+    } else {
         // Closed at once rather than left in the backlog, where it would
         // wait unanswered and hold the kernel's queue.
-        spdlog::warn("connection refused: {} connections open", services.connections.load());
         beast::error_code ignored;
         socket.close(ignored);
-    } else {
-        std::make_shared<Connection>(std::move(socket), services)->Start();
     }
     Accept();
 }

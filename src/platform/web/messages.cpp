@@ -35,6 +35,10 @@ void EndSession() {
     throw SessionEnded();
 }
 
+void MarkSessionInUse() {
+    if (currentSink != nullptr) currentSink->MarkInUse();
+}
+
 std::string ClientAddress() { return currentSink == nullptr ? std::string() : currentSink->ClientAddress(); }
 
 ScopedMessageSink::ScopedMessageSink(MessageSink& sink) : previous_(currentSink) { currentSink = &sink; }
@@ -55,6 +59,7 @@ void ScopedMessageHandler::Clear() {
     questions_.clear();
     errors_.clear();
     ended_ = false;
+    inUse_ = false;
 }
 
 void ScopedMessageHandler::ShowMessage(const std::string& text) {

@@ -7,6 +7,7 @@
 //   Abort        ends the handler quietly (SilentAbort: not logged, not shown)
 //   ReportError  an error box, the handler goes on
 //   EndSession   ends the session as soon as the current event is answered
+//   MarkSessionInUse  the session holds what its user would lose (a login)
 //   ClientAddress  the address of the device the session serves
 // They act on the session whose worker runs the calling thread. A
 // ScopedMessageHandler takes their place on one thread, so C++ tests can run
@@ -34,6 +35,12 @@ void ReportError(const std::string& text);
 // current event is answered; the browser is told the session has ended.
 // Does not return: the handler stops here.
 [[noreturn]] void EndSession();
+// Says that the calling session now holds what its user would lose if it
+// ended (someone logged in). When the sessions are at their cap, a new page
+// takes the place of the session idle longest among those never marked;
+// a marked one ends only by its own timeout or EndSession. Does nothing
+// outside a session.
+void MarkSessionInUse();
 // The calling session's client address (the forwarded one behind a trusted
 // reverse proxy); empty outside a session.
 std::string ClientAddress();
@@ -49,6 +56,7 @@ public:
     // Records that the session is to end; EndSession() then unwinds the
     // handler with SessionEnded.
     virtual void EndSession() = 0;
+    virtual void MarkInUse() = 0;
     virtual std::string ClientAddress() const = 0;
 };
 
@@ -72,10 +80,10 @@ public:
     const char* what() const noexcept override { return "Session ended"; }
 };
 
-// Records every message, question and error shown on this thread; each box
-// is closed at once (after onMessage, when given, has run: a test can change
-// state there as the events handled while a box is open would), a question
-// with `answer`.
+// Records every message, question and error shown on this thread, and
+// whether the session was marked in use; each box is closed at once (after
+// onMessage, when given, has run: a test can change state there as the
+// events handled while a box is open would), a question with `answer`.
 class ScopedMessageHandler : public MessageSink {
 public:
     ScopedMessageHandler();
@@ -88,12 +96,14 @@ public:
     const std::vector<std::string>& Questions() const { return questions_; }
     const std::vector<std::string>& Errors() const { return errors_; }
     bool SessionEndRequested() const { return ended_; }
+    bool SessionInUse() const { return inUse_; }
     void Clear();
 
     void ShowMessage(const std::string& text) override;
     bool ShowQuestion(const std::string& text) override;
     void ReportError(const std::string& text) override;
     void EndSession() override;
+    void MarkInUse() override { inUse_ = true; }
     std::string ClientAddress() const override { return address; }
 
     // What ClientAddress() answers on this thread.
@@ -108,6 +118,7 @@ private:
     std::vector<std::string> questions_;
     std::vector<std::string> errors_;
     bool ended_ = false;
+    bool inUse_ = false;
     MessageSink* previous_;
 };
 

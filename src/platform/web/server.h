@@ -61,8 +61,18 @@ struct ServerSettings {
     // served, so waiters already working go on while page loads get 503.
     std::size_t maxConnections = 512;
     std::size_t eventConnectionReserve = 64;
+    // Of them, those one peer address may hold; past its share its new ones
+    // are closed at once, so one client cannot take the slots of everyone
+    // else. A phone's browser opens a handful. The trusted proxy has no
+    // share: it carries every phone's requests, and it passes on a request
+    // only once its headers are whole.
+    std::size_t maxConnectionsPerAddress = 32;
     // A connection with no request for this long is closed.
     std::chrono::milliseconds keepAliveTimeout{10000};
+    // A request must arrive whole within this long of its first byte, or its
+    // connection is closed: one sent a few bytes at a time holds its slot no
+    // longer. Idle time before the first byte counts as keep-alive time.
+    std::chrono::milliseconds requestTimeout{5000};
     // A session with no event for this long rests once (see
     // SessionApplication::Rest) until its next event.
     std::chrono::milliseconds restAfter{30000};

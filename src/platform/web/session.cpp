@@ -51,6 +51,12 @@ bool Session::IdleFor(Clock::duration timeout, Clock::duration unstarted, Clock:
     return answered_ && now - lastRequest_ >= (started_ ? timeout : std::min(timeout, unstarted));
 }
 
+std::optional<Session::Clock::time_point> Session::UnusedSince() const {
+    std::lock_guard lock(mutex_);
+    if (inUse_ || !answered_) return std::nullopt;
+    return lastRequest_;
+}
+
 void Session::End() {
     bool endHere = false;
     {
@@ -354,6 +360,11 @@ void Session::ReportError(const std::string& text) { pendingErrors_.push_back(te
 void Session::EndSession() {
     std::lock_guard lock(mutex_);
     ending_ = true;
+}
+
+void Session::MarkInUse() {
+    std::lock_guard lock(mutex_);
+    inUse_ = true;
 }
 
 }  // namespace quindel::web::detail

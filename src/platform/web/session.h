@@ -64,6 +64,10 @@ public:
     bool IdleFor(Clock::duration timeout, Clock::duration unstarted, Clock::time_point now) const;
     // Marks a request of this session (keeps it alive).
     void Touch();
+    // When the session's last request came, if it may be ended to make room
+    // for a new page: the application never marked it in use (see
+    // MarkSessionInUse) and no event of it is being worked on.
+    std::optional<Clock::time_point> UnusedSince() const;
     std::optional<BlobStore::Blob> FindBlob(const std::string& key) const { return blobs_.Find(key); }
 
 private:
@@ -104,6 +108,7 @@ private:
     bool ShowQuestion(const std::string& text) override;
     void ReportError(const std::string& text) override;
     void EndSession() override;
+    void MarkInUse() override;
     std::string ClientAddress() const override { return address_; }
 
     const std::string id_;
@@ -120,6 +125,7 @@ private:
     bool started_ = false;  // a worker has run: the application exists (or failed to)
     bool running_ = false;  // a worker thread runs now
     bool ending_ = false;
+    bool inUse_ = false;
     std::uint64_t lastSeq_ = 0;
     bool answered_ = true;
     std::string keptAnswer_;

@@ -48,14 +48,22 @@ std::shared_ptr<Session> SessionManager::Find(const std::string& page, const std
     return it->second;
 }
 
+std::shared_ptr<Session> SessionManager::IdleLongestUnused() const {
+    std::shared_ptr<Session> found;
+    Session::Clock::time_point foundSince;
+    for (const auto& [id, session] : registry_->sessions) {
+        const auto since = session->UnusedSince();
+        if (since && (!found || *since < foundSince)) {
+            found = session;
+            foundSince = *since;
+        }
+    }
+    return found;
+}
+
 NewPage SessionManager::NewSession(const std::string& browser, const std::string& address) {
     NewPage result;
-    std::lock_guard lock(registry_->mutex);
-    if (registry_->live >= settings_.maxSessions) {
-        spdlog::warn("page load from {} refused: {} sessions open", address, registry_->live);
-        result.refusal = "O servidor não tem lugar para mais uma sessão agora. Tente de novo em alguns minutos.";
-        return result;
-    }
+    std::unique_lock lock(registry_->mutex);
     if (const auto it = registry_->perAddress.find(address);
         it != registry_->perAddress.end() && it->second >= settings_.maxSessionsPerAddress) {
         spdlog::warn("page load from {} refused: {} sessions open from there", address, it->second);
@@ -63,6 +71,20 @@ NewPage SessionManager::NewSession(const std::string& browser, const std::string
             "Há páginas demais abertas neste aparelho. Feche as que não estão em uso ou tente de novo em alguns "
             "minutos.";
         return result;
+    }
+    std::shared_ptr<Session> displaced;
+    if (registry_->live >= settings_.maxSessions) {
+        // Pages nobody logged in on, opened from many addresses, would
+        // otherwise keep every new phone out for as long as they are renewed;
+        // what a waiter holds is never taken.
+        displaced = IdleLongestUnused();
+        if (!displaced) {
+            spdlog::warn("page load from {} refused: {} sessions open, none unused", address, registry_->live);
+            result.refusal = "O servidor não tem lugar para mais uma sessão agora. Tente de novo em alguns minutos.";
+            return result;
+        }
+        spdlog::info("page load from {}: {} sessions open; the one unused longest ends to make room", address,
+                     registry_->live);
     }
     // An id this server did not hand out (or whose sessions are all gone)
     // is not adopted: whoever planted it in the browser learns nothing.
@@ -85,6 +107,16 @@ NewPage SessionManager::NewSession(const std::string& browser, const std::string
     ++registry_->live;
     Tally(registry_->perAddress, address, true);
     Tally(registry_->perBrowser, result.browser, true);
+    if (displaced) {
+        // Gone at once for requests, as a timed-out session; it counts until
+        // its objects are freed, so the total passes the cap by the sessions
+        // still ending.
+        registry_->sessions.erase(displaced->Id());
+    }
+    // A session that never started counts itself out as it ends, under the
+    // registry's lock.
+    lock.unlock();
+    if (displaced) displaced->End();
     return result;
 }
 

@@ -6,8 +6,10 @@
 // told to restart, and its page load starts a fresh session. A browser may
 // hold several pages (tabs), each its own session. A browser id is kept
 // only while a session of it lives (so it was issued here); any other is
-// replaced. Sessions are capped in all and per client address; memory the
-// ended ones freed goes back to the system at the next reaping.
+// replaced. Sessions are capped in all and per client address; at the cap
+// in all, a new page takes the place of the session idle longest among
+// those the application never marked in use. Memory the ended ones freed
+// goes back to the system at the next reaping.
 
 #include "platform/web/reply.h"
 #include "platform/web/server.h"
@@ -35,7 +37,8 @@ public:
     ~SessionManager();  // EndAll()
 
     // A page load by `browser` (possibly empty or never issued) from
-    // `address`: a new session, or a refusal when a cap is reached.
+    // `address`: a new session, or a refusal when the address's cap is
+    // reached or every session is in use at the cap in all.
     NewPage NewSession(const std::string& browser, const std::string& address);
     // An event from `browser` for the page the event names (any thread;
     // never blocks).
@@ -50,6 +53,10 @@ public:
 
 private:
     std::shared_ptr<Session> Find(const std::string& page, const std::string& browser) const;
+    // Under the registry's mutex: the reachable session that may make room
+    // (Session::UnusedSince) and has waited longest; none when every one is
+    // in use or busy.
+    std::shared_ptr<Session> IdleLongestUnused() const;
 
     // Outlives the manager if a worker finishes late.
     struct Registry {
