@@ -99,7 +99,7 @@ std::size_t TUniFrameSelecionaMesa::LarguraDoCodigo() {
 bool TUniFrameSelecionaMesa::DescartarNaoEnviados() {
     TMainmForm& form = MainmForm();
     TUniMainModule& sessao = UniMainModule();
-    const std::int64_t naoEnviados = form.FrameGravaPedido->LinhasNaoGravadas();
+    const std::int64_t naoEnviados = form.FrameGravaPedido->Pedido.LinhasNaoGravadas();
     if (naoEnviados == 0) return true;
     // Also when the same table is confirmed again: the lines are discarded
     // only on the waiter's word.
