@@ -61,8 +61,7 @@ void TUniFrameSelecionaMesa::UnimBitBtnConfirmaMesaClick(web::Control&) {
     }
 
     if (!DescartarNaoEnviados()) return;
-    motor.CDSProduto_Grid.EmptyDataSet();
-    motor.CDSDetalhesProduto.EmptyDataSet();
+    motor.Pedido.Esvaziar();
 
     sessao.SisCodigo_Mesa = codigo;
     sessao.SisCodigo_Pedido = 0;
