@@ -6,8 +6,6 @@
 #include "platform/rtl/strings.h"
 #include "platform/web/messages.h"
 #include "screens/background.h"
-#include "screens/frame_codigo_produto.h"
-#include "screens/frame_lista_categorias.h"
 #include "screens/mainm.h"
 #include "session/funcoes.h"
 #include "session/main_module.h"
@@ -227,12 +225,9 @@ void TUniFrameLancarProduto::VoltarParaOrigem() {
     TMainmForm& form = MainmForm();
     form.EsconderTelas();
     if (form.StaTipoLancamentoProduto == "1") {
-        form.FrameListaCategorias->CarregarCategorias();
-        form.MostrarTela(Tela::ListaCategorias);
+        form.IrParaCardapio(Origem::Tela);
     } else if (form.StaTipoLancamentoProduto == "2") {
-        form.FrameCodigoProduto->EditCodigo_Produto.SetText("");
-        form.FrameCodigoProduto->EditCodigo_Produto.SetFocus();
-        form.MostrarTela(Tela::CodigoProduto);
+        form.IrParaCodigoProduto(Origem::Tela);
     }
 }
 

@@ -6,7 +6,6 @@
 #include "platform/rtl/utf.h"
 #include "platform/web/messages.h"
 #include "screens/background.h"
-#include "screens/frame_lista_categorias.h"
 #include "screens/mainm.h"
 #include "session/main_module.h"
 
@@ -69,11 +68,7 @@ void TUniFrameSelecionaMesa::UnimBitBtnConfirmaMesaClick(web::Control&) {
     sessao.SisID_Mesa = static_cast<std::int32_t>(CDSTemp.FieldByName("IDMESA").AsInteger());
 
     motor.CarregarPedidoMesa();
-    form.FrameListaCategorias->CarregarCategorias();
-
-    form.MostrarTela(Tela::OpcoesMesa);
-    form.UnimImageMenu.SetVisible(true);
-    form.UnimLabelMesa.SetCaption("Mesa/Comanda: " + codigo);
+    form.AbrirMesa(codigo);
 }
 
 bool TUniFrameSelecionaMesa::CodigoPossivel(const std::string& codigo) {
