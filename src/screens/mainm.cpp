@@ -23,8 +23,6 @@ namespace quindel {
 
 namespace {
 
-thread_local TMainmForm* current = nullptr;
-
 constexpr const char* kMenuIcon =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">)"
     R"(<path d="M3 6h18M3 12h18M3 18h18" stroke="#fff" stroke-width="2.4" stroke-linecap="round"/></svg>)";
@@ -282,12 +280,9 @@ void TMainmForm::Sair() {
 void TMainmForm::EsvaziarCodigoDaMesa() { FrameSelecionaMesa->EditCodigo_Mesa.SetText(""); }
 
 TMainmForm& MainmForm() {
-    if (current == nullptr) throw std::logic_error("MainmForm: no main form on this thread");
-    return *current;
+    TMainmForm* form = web::ThreadBinding<TMainmForm>::Current();
+    if (form == nullptr) throw std::logic_error("MainmForm: no main form on this thread");
+    return *form;
 }
-
-ScopedMainmForm::ScopedMainmForm(TMainmForm& form) : previous_(current) { current = &form; }
-
-ScopedMainmForm::~ScopedMainmForm() { current = previous_; }
 
 }  // namespace quindel

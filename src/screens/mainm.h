@@ -14,6 +14,7 @@
 //   MainmForm().VoltarParaSelecaoDeMesa(Origem::Tela, true);   // after an order was sent
 
 #include "platform/web/controls.h"
+#include "platform/web/thread_binding.h"
 
 #include <cstdint>
 #include <memory>
@@ -143,15 +144,6 @@ private:
 TMainmForm& MainmForm();
 
 // Binds a form to the calling thread for the guard's life.
-class ScopedMainmForm {
-public:
-    explicit ScopedMainmForm(TMainmForm& form);
-    ~ScopedMainmForm();
-    ScopedMainmForm(const ScopedMainmForm&) = delete;
-    ScopedMainmForm& operator=(const ScopedMainmForm&) = delete;
-
-private:
-    TMainmForm* previous_;
-};
+using ScopedMainmForm = web::ThreadBinding<TMainmForm>::Scope;
 
 }  // namespace quindel
