@@ -44,11 +44,24 @@ TUniFrameGravaPedido::TUniFrameGravaPedido(web::Control* parent, std::string nam
     UnimButton2.SetCaption("Cancelar");
     UnimButton2.SetIconClass("delete");
 
-    DefinirPedidoTrabalho();
     reports::CriarDadosNFCE(CDSDadosNFCE);
 }
 
 TUniFrameGravaPedido::~TUniFrameGravaPedido() = default;
+
+void TUniFrameGravaPedido::Totalizar() {
+    Total_Pedido = Pedido.Somar();
+    UnimListProdutos.ClearItems();
+    for (const std::string& texto : Pedido.TextosDasLinhas()) UnimListProdutos.AddItem(texto);
+    UnimLabelTotal_Pedido.SetCaption(PedidoDeTrabalho::TextoDoTotal(Total_Pedido));
+}
+
+void TUniFrameGravaPedido::EsvaziarPedidoDeTrabalho() {
+    // Lines appended before the next table is chosen are numbered from 1
+    // again: the extras of the lines just written must not attach to them.
+    Pedido.Esvaziar();
+    pedidoCarregado_ = PedidoGravado{};
+}
 
 void TUniFrameGravaPedido::UnimButtonGravarPedidoClick(web::Control&) {
     GravarPedido("A");

@@ -1,25 +1,30 @@
 #pragma once
 // TUniFrameGravaPedido: the order engine of a session, a screen the main
-// form creates and never shows. It holds the working order (CDSProduto_Grid,
-// one row per line, and CDSDetalhesProduto, the extras chosen for the
-// lines), loads a table's stored order into it, totals it, and writes it
-// into the back office in one transaction (new order code, pick-up number,
-// lines with their extras, the table's situation), then prints the
-// production tickets or the bill preview.
+// form creates and never shows. It owns the working order (Pedido, a
+// PedidoDeTrabalho, whose tables it keeps under their names:
+// CDSProduto_Grid, one row per line, and CDSDetalhesProduto, the extras
+// chosen for the lines), loads a table's stored order into it, totals it,
+// and writes it into the back office in one transaction (new order code,
+// pick-up number, lines with their extras, the table's situation), then
+// prints the production tickets or the bill preview.
+//   motor.Pedido.Acrescentar(produto, 2, escolhas, "");   // a confirmed product
+//   motor.Totalizar();
+//   motor.GravarPedido("A");
 //
-// Sources, by concern: frame_grava_pedido.cpp (controls, send button),
-// pedido_trabalho.cpp (the two tables, Totalizar), carregar_pedido.cpp
-// (CarregarPedidoMesa), numeros_pedido.cpp (NovoCodigo, GerarSenhaPedido),
-// gravar_pedido.cpp (GravarPedido), executa_sql.cpp, impressao_producao.cpp
-// (ImprimePedidoNaProducao), espelho_conta.cpp (ImprimirEspelhoConta).
+// Sources, by concern: frame_grava_pedido.cpp (controls, send button,
+// Totalizar), carregar_pedido.cpp (CarregarPedidoMesa), numeros_pedido.cpp
+// (NovoCodigo, GerarSenhaPedido), gravar_pedido.cpp (GravarPedido),
+// executa_sql.cpp, impressao_producao.cpp (ImprimePedidoNaProducao),
+// espelho_conta.cpp (ImprimirEspelhoConta); the working order's own rules
+// are in pedido_de_trabalho.cpp.
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "order/pedido_de_trabalho.h"
 #include "order/pedido_gravado.h"
 #include "platform/db/dataset.h"
 #include "platform/db/memtable.h"
@@ -33,12 +38,6 @@
 namespace quindel {
 
 class TUniMainModule;
-
-// A line's total: its unit price times its quantity, brought to the nearest
-// ten-thousandth and then rounded half up to cents. The order total is the
-// sum of these, never of the stored line totals; a confirmed line stores it
-// as ValorTotal_Item.
-Currency TotalDaLinha(Currency unitario, double quantidade);
 
 class TUniFrameGravaPedido : public web::Frame {
 public:
@@ -55,12 +54,12 @@ public:
     web::Button UnimButtonGravarPedido{&UnimPanel3, "UnimButtonGravarPedido"};
     web::Button UnimButton2{&UnimPanel3, "UnimButton2"};
 
-    // The working order. Besides its fields of the back office, each line
-    // carries ITEM_GRAVADO: the stored PEDIDO_ITEM it was loaded from, 0 for
-    // a line added in this session.
-    db::MemTable CDSProduto_Grid;
-    db::MemTable CDSDetalhesProduto;
-    Currency Total_Pedido;
+    // The working order, and its tables and total under the names the
+    // screens and the write know them by.
+    PedidoDeTrabalho Pedido;
+    db::MemTable& CDSProduto_Grid = Pedido.CDSProduto_Grid;
+    db::MemTable& CDSDetalhesProduto = Pedido.CDSDetalhesProduto;
+    Currency& Total_Pedido = Pedido.Total_Pedido;
 
     // Query chains on the session's connection.
     db::DataSet CDSTemp;
@@ -94,17 +93,6 @@ public:
     // Recomputes Total_Pedido from unit price and quantity of every line and
     // rebuilds the engine's list and total label.
     void Totalizar();
-
-    // The current line of a working order as Totalizar adds it up (price
-    // times quantity, brought to cents) and lists it, and a total as it is
-    // shown; for the screens that show the order their own way.
-    static Currency ValorDaLinha(db::MemTable& pedido);
-    static std::string TextoDaLinha(db::MemTable& pedido);
-    static std::string TextoDoTotal(Currency total);
-
-    // How many lines of the working order are not stored yet: added since
-    // the table's order was last loaded or written.
-    std::int64_t LinhasNaoGravadas();
 
     // Loads the open order of the table SisID_Mesa into the working order
     // (lines and their stored extras) and sets SisCodigo_Pedido,
@@ -154,8 +142,6 @@ public:
     std::function<void()> AoEnviarPedido;
 
 private:
-    void DefinirPedidoTrabalho();
-
     // The write, inside one transaction; returns the order as it stored it.
     // Its steps, in order: lock the table's MESA row and read its order
     // code; lock the order's header and read its stored lines; the lines to
@@ -174,21 +160,17 @@ private:
     void GravarLinha(std::int32_t codigo, std::int32_t posicao, const LinhaGravada& linha);
     void GravarMesa(std::int32_t codigo, const std::string& situacao);
     // The steps of CarregarPedidoMesa, in order: the table's MESA row; the
-    // order's header and lines (PEDIDO, PEDIDO_PRODUTO, PRODUTO); each line
-    // copied into the working order with its product's tax fields
-    // (PRODUTO); the extras stored with the lines.
-    using ItensCarregados = std::map<std::int64_t, std::int64_t>;  // stored PEDIDO_ITEM -> Item
+    // order's header and lines (PEDIDO, PEDIDO_PRODUTO, PRODUTO); the lines
+    // into the working order, each with its product's tax fields (PRODUTO),
+    // and the extras stored with them.
     void LerMesa(TUniMainModule& sessao);
     void LerPedidoDaMesa(TUniMainModule& sessao);
-    ItensCarregados CopiarLinhasCarregadas();
-    void CopiarLinhaCarregada(std::int64_t item);
-    void CopiarDetalhesGravados(const PedidoGravado& gravado, const ItensCarregados& itens);
+    db::DataSet& LerProduto(const std::string& codigo);
     // After a write's commit: the working order becomes the order just
     // stored (lines, their extras, their stored places), and so does what
     // this session knows to be stored.
     void CarregarPedidoGravado(PedidoGravado gravado);
 
-    void NumerarItens();
     void EsvaziarPedidoDeTrabalho();
 
     // Production tickets: the order's pending lines, one ticket per

@@ -80,7 +80,7 @@ void TUniFrameGravaPedido::GravarPedido(const std::string& Situacao) {
     auto desfazer = [&] {
         vezDaSenha_ = {};  // rolled back: the next draw of the process may come
         sessao.SisCodigo_Pedido = pedidoAntes;
-        NumerarItens();
+        Pedido.NumerarItens();
     };
     PedidoGravado escrito;
     for (int tentativa = 1;; ++tentativa) {
@@ -223,41 +223,13 @@ void TUniFrameGravaPedido::GravarSenha(std::int32_t codigo) {
 
 std::vector<LinhaGravada> TUniFrameGravaPedido::LinhasDoPedidoDeTrabalho(bool somenteNovas) {
     TUniMainModule& sessao = UniMainModule();
-    std::vector<LinhaGravada> linhas;
-    for (CDSProduto_Grid.First(); !CDSProduto_Grid.Eof(); CDSProduto_Grid.Next()) {
-        auto campo = [this](const char* nome) -> db::Field& { return CDSProduto_Grid.FieldByName(nome); };
-        if (somenteNovas && campo("ITEM_GRAVADO").AsInteger() != 0) continue;
-        const Currency unitario = campo("Valor_Unitario").AsCurrency();
-        const double quantidade = campo("Qtdade_Produto").AsFloat();
-        LinhaGravada linha;
-        linha.colunas = {
-            {"IMPRIME_PEDIDOPRODUTO", campo("IMPRIME_PEDIDOPRODUTO").AsString()},
-            {"CODIGO_PRODUTO", campo("Codigo_Produto").AsInteger()},
-            {"REFERENCIA_PRODUTO", campo("Referencia_Produto").AsString()},
-            {"NOME_PRODUTO", campo("Nome_Produto").AsString()},
-            {"UNIDADE_PRODUTO", campo("Unidade_Produto").AsString()},
-            {"QTDADE_PRODUTO", quantidade},
-            {"VALOR_UNITARIO", unitario},
-            {"VALOR_TOTAL", TotalDaLinha(unitario, quantidade)},
-            {"CODIGO_VENDEDOR", std::int64_t{sessao.ConfigVenda_VendedorPadrao}},
-            {"CODIGO_IMPRESSORA", campo("CODIGO_IMPRESSORA").AsInteger()},
-            {"HORA_PEDIDOPRODUTO", campo("HORA_PEDIDOPRODUTO").AsString()},
-            {"OBS_PEDIDOPRODUTO", campo("OBS_PEDIDOPRODUTO").AsString()},
-            {"DESCRATEIO_PRODUTO", Currency()},
-            {"LIQUIDO_PRODUTO", Currency()},
-            {"CODIGO_MESA", sessao.SisCodigo_Mesa},
-        };
-        // A line's extras are those chosen with its Item, whatever its place
-        // after an earlier line was cancelled.
-        CDSDetalhesProduto.SetFilter("ITEM", campo("Item").AsInteger());
-        for (CDSDetalhesProduto.First(); !CDSDetalhesProduto.Eof(); CDSDetalhesProduto.Next()) {
-            linha.detalhes.push_back(DetalheGravado{
-                .codigo = static_cast<std::int32_t>(CDSDetalhesProduto.FieldByName("CODIGO_DETALHE").AsInteger()),
-                .colunas = {{"CODIGO_PRODUTO", CDSDetalhesProduto.FieldByName("CODIGO_PRODUTO").AsInteger()},
-                            {"VALOR_PRODUTODET", CDSDetalhesProduto.FieldByName("VALOR_DETALHE").AsCurrency()}}});
-        }
-        CDSDetalhesProduto.ClearFilter();
-        linhas.push_back(std::move(linha));
+    std::vector<LinhaGravada> linhas = Pedido.LinhasParaGravar(somenteNovas);
+    for (LinhaGravada& linha : linhas) {
+        // The seller stored is the writing session's, whoever added the line.
+        DefinirValor(linha.colunas, "CODIGO_VENDEDOR", std::int64_t{sessao.ConfigVenda_VendedorPadrao});
+        DefinirValor(linha.colunas, "DESCRATEIO_PRODUTO", Currency());
+        DefinirValor(linha.colunas, "LIQUIDO_PRODUTO", Currency());
+        DefinirValor(linha.colunas, "CODIGO_MESA", sessao.SisCodigo_Mesa);
     }
     return linhas;
 }
@@ -267,9 +239,7 @@ std::vector<LinhaGravada> TUniFrameGravaPedido::LinhasMescladas(const PedidoGrav
     if (gravado.codigo == pedidoCarregado_.codigo) {
         // A loaded line no longer in the working order was cancelled here:
         // only that line goes, wherever the other session put it.
-        std::set<std::int64_t> mantidas;
-        for (CDSProduto_Grid.First(); !CDSProduto_Grid.Eof(); CDSProduto_Grid.Next())
-            mantidas.insert(CDSProduto_Grid.FieldByName("ITEM_GRAVADO").AsInteger());
+        const std::set<std::int64_t> mantidas = Pedido.ItensGravados();
         for (const LinhaGravada& carregada : pedidoCarregado_.linhas) {
             if (mantidas.contains(carregada.item)) continue;
             auto mesma = [&](const LinhaGravada& linha) { return MesmaLinha(linha, carregada); };

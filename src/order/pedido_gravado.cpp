@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "platform/db/dataset.h"
 #include "platform/db/reopen.h"
@@ -35,6 +36,16 @@ const db::Value& ValorDe(const Colunas& colunas, std::string_view nome) {
     for (const auto& [coluna, valor] : colunas)
         if (MesmoNome(coluna, nome)) return valor;
     return nulo;
+}
+
+void DefinirValor(Colunas& colunas, std::string_view nome, db::Value valor) {
+    for (auto& [coluna, antes] : colunas) {
+        if (MesmoNome(coluna, nome)) {
+            antes = std::move(valor);
+            return;
+        }
+    }
+    colunas.emplace_back(std::string(nome), std::move(valor));
 }
 
 PedidoGravado LerPedidoGravado(db::Connection& conexao, std::int32_t empresa, std::int32_t codigo) {

@@ -21,6 +21,8 @@ using Colunas = std::vector<std::pair<std::string, db::Value>>;
 
 // The value of the column `nome` (any case), NULL when there is none.
 const db::Value& ValorDe(const Colunas& colunas, std::string_view nome);
+// Gives the column `nome` (any case) `valor`, adding it last when there is none.
+void DefinirValor(Colunas& colunas, std::string_view nome, db::Value valor);
 
 struct DetalheGravado {
     std::int32_t codigo = 0;  // CODIGO_DETALHE

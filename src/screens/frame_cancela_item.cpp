@@ -5,34 +5,7 @@
 #include "screens/mainm.h"
 #include "session/main_module.h"
 
-#include <vector>
-
 namespace quindel {
-
-namespace {
-
-// The rows of an in-memory table, value by value, to put it back as it was.
-using Retrato = std::vector<std::vector<db::Value>>;
-
-Retrato Fotografar(db::MemTable& tabela) {
-    Retrato linhas;
-    for (tabela.First(); !tabela.Eof(); tabela.Next()) {
-        std::vector<db::Value>& linha = linhas.emplace_back();
-        for (std::size_t i = 0; i < tabela.FieldCount(); ++i) linha.push_back(tabela.Fields(i).AsValue());
-    }
-    return linhas;
-}
-
-void Repor(db::MemTable& tabela, const Retrato& linhas) {
-    tabela.EmptyDataSet();
-    for (const std::vector<db::Value>& linha : linhas) {
-        tabela.Append();
-        for (std::size_t i = 0; i < linha.size(); ++i) tabela.Fields(i).SetAsValue(linha[i]);
-        tabela.Post();
-    }
-}
-
-}  // namespace
 
 TUniFrameCancelaItem::TUniFrameCancelaItem(web::Control* parent, std::string name)
     : web::Frame(parent, std::move(name)) {
@@ -50,12 +23,7 @@ TUniFrameCancelaItem::TUniFrameCancelaItem(web::Control* parent, std::string nam
 }
 
 void TUniFrameCancelaItem::CarregarItens() {
-    db::MemTable& pedido = MainmForm().FrameGravaPedido->CDSProduto_Grid;
-    std::vector<std::string> itens;
-    for (pedido.First(); !pedido.Eof(); pedido.Next())
-        itens.push_back(std::to_string(pedido.FieldByName("Codigo_Produto").AsInteger()) + " - " +
-                        pedido.FieldByName("Nome_Produto").AsString());
-    EditProduto.SetItems(std::move(itens));
+    EditProduto.SetItems(MainmForm().FrameGravaPedido->Pedido.ProdutosDasLinhas());
     EditProduto.SetItemIndex(0);
 }
 
@@ -64,13 +32,10 @@ void TUniFrameCancelaItem::UnimButtonCancelarItemClick(web::Control&) {
     TUniMainModule& sessao = UniMainModule();
     const int ItemExcluir = EditProduto.ItemIndex() + 1;
     const std::string mesa = sessao.SisCodigo_Mesa;
-    const Retrato linhas = Fotografar(motor.CDSProduto_Grid);
-    const Retrato extras = Fotografar(motor.CDSDetalhesProduto);
 
     // With no line at that place (an empty list) this fails, and nothing
     // has changed.
-    motor.CDSProduto_Grid.SetRecNo(ItemExcluir);
-    motor.CDSProduto_Grid.Delete();
+    const PedidoDeTrabalho::Retirada retirada = motor.Pedido.Retirar(ItemExcluir);
     try {
         motor.GravarPedido("A");
     } catch (...) {
@@ -78,10 +43,7 @@ void TUniFrameCancelaItem::UnimButtonCancelarItemClick(web::Control&) {
         // so that the list, the working order and the database agree and
         // another "Cancelar" takes off this same line. Stored, with only the
         // tickets failing after: the line stays cancelled.
-        if (!motor.PedidoGravadoNoBanco()) {
-            Repor(motor.CDSProduto_Grid, linhas);
-            Repor(motor.CDSDetalhesProduto, extras);
-        }
+        if (!motor.PedidoGravadoNoBanco()) motor.Pedido.Repor(retirada);
         CarregarItens();
         throw;
     }

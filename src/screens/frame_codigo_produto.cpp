@@ -4,7 +4,6 @@
 #include "platform/rtl/strings.h"
 #include "platform/web/messages.h"
 #include "screens/background.h"
-#include "screens/frame_lancar_produto.h"
 #include "screens/mainm.h"
 #include "session/main_module.h"
 
@@ -48,10 +47,7 @@ void TUniFrameCodigoProduto::UnimBitBtnConfirmaMesaClick(web::Control&) {
         web::ShowMessage("Produto Não Encontrado");
         return;
     }
-    TMainmForm& form = MainmForm();
-    form.FrameLancarProduto->Codigo_Produto = codigo;
-    form.FrameLancarProduto->CarregarProduto();
-    form.MostrarTela(Tela::LancarProduto);
+    MainmForm().IrParaLancarProduto(codigo);
 }
 
 void TUniFrameCodigoProduto::UnimBitBtnLimparClick(web::Control&) { EditCodigo_Produto.SetText(""); }

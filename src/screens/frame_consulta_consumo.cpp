@@ -27,14 +27,10 @@ TUniFrameConsultaConsumo::TUniFrameConsultaConsumo(web::Control* parent, std::st
 }
 
 void TUniFrameConsultaConsumo::ConsultaConsumo() {
-    TUniFrameGravaPedido& motor = *MainmForm().FrameGravaPedido;
+    PedidoDeTrabalho& pedido = MainmForm().FrameGravaPedido->Pedido;
     UnimListProdutos.ClearItems();
-    Currency total;
-    for (motor.CDSProduto_Grid.First(); !motor.CDSProduto_Grid.Eof(); motor.CDSProduto_Grid.Next()) {
-        total += TUniFrameGravaPedido::ValorDaLinha(motor.CDSProduto_Grid);
-        UnimListProdutos.AddItem(TUniFrameGravaPedido::TextoDaLinha(motor.CDSProduto_Grid));
-    }
-    UnimLabelTotal_Pedido.SetCaption(TUniFrameGravaPedido::TextoDoTotal(total));
+    for (const std::string& texto : pedido.TextosDasLinhas()) UnimListProdutos.AddItem(texto);
+    UnimLabelTotal_Pedido.SetCaption(PedidoDeTrabalho::TextoDoTotal(pedido.Somar()));
 }
 
 void TUniFrameConsultaConsumo::UnimButtonGravarPedidoClick(web::Control&) { MainmForm().MostrarTela(Tela::OpcoesMesa); }

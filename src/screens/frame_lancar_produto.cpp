@@ -2,13 +2,10 @@
 
 #include "order/frame_grava_pedido.h"
 #include "platform/db/reopen.h"
-#include "platform/rtl/date_time.h"
 #include "platform/rtl/number_format.h"
 #include "platform/rtl/strings.h"
 #include "platform/web/messages.h"
 #include "screens/background.h"
-#include "screens/frame_codigo_produto.h"
-#include "screens/frame_lista_categorias.h"
 #include "screens/mainm.h"
 #include "session/funcoes.h"
 #include "session/main_module.h"
@@ -19,8 +16,6 @@
 namespace quindel {
 
 namespace {
-
-using db::FieldType;
 
 // Shown until the first product is loaded: a drawing of our own.
 constexpr const char* kFotoExemplo =
@@ -109,11 +104,7 @@ TUniFrameLancarProduto::TUniFrameLancarProduto(web::Control* parent, std::string
     UnimMenuOpcoesProduto.AddItem("Ver Ingredientes", 2);
     UnimMenuOpcoesProduto.OnClick = [this](web::Control& sender) { UnimMenuOpcoesProdutoClick(sender); };
 
-    CDSDetalhesProduto.AddField("CODIGO_DETALHE", FieldType::Integer);
-    CDSDetalhesProduto.AddField("DESCRICAO_DETALHE", FieldType::String, 60);
-    CDSDetalhesProduto.AddField("VALOR_DETALHE", FieldType::Currency);
-    CDSDetalhesProduto.AddField("SELECIONADO_DETALHE", FieldType::String, 1);
-    CDSDetalhesProduto.AddField("TIPO_DETALHE", FieldType::String, 1);
+    PedidoDeTrabalho::DefinirEscolhas(CDSDetalhesProduto);
     CDSDetalhesProduto.CreateDataSet();
 
     OnCreate = [this](web::Control& sender) { UniFrameCreate(sender); };
@@ -209,8 +200,7 @@ void TUniFrameLancarProduto::MostrarEscolhidos() {
 // --- Confirming ---
 
 void TUniFrameLancarProduto::ConfirmaProduto() {
-    TMainmForm& form = MainmForm();
-    TUniFrameGravaPedido& pedido = *form.FrameGravaPedido;
+    TUniFrameGravaPedido& motor = *MainmForm().FrameGravaPedido;
     db::Reopen(CDSConsultaProduto,
                "SELECT * FROM PRODUTO A LEFT JOIN PRODUTO_EMPRESA B ON (B.CODIGO_PRODUTO = A.CODIGO_PRODUTO)  AND "
                "(B.CODIGO_EMPRESA = 1 )  WHERE A.CODIGO_PRODUTO = " +
@@ -220,70 +210,12 @@ void TUniFrameLancarProduto::ConfirmaProduto() {
     if (CDSConsultaProduto.IsEmpty()) {
         web::ShowMessage("Produto Inativo: não foi lançado");
     } else {
-        CopiarOpcionais(pedido, AcrescentarLinha(pedido));
+        motor.Pedido.Acrescentar(CDSConsultaProduto, EditQuantidade.Value(), CDSDetalhesProduto,
+                                 EditObservacaoPedido.Text());
     }
     EsvaziarEscolhas();
-    pedido.Totalizar();
+    motor.Totalizar();
     VoltarParaOrigem();
-}
-
-// Under rule "M" an extra that is not an add-on ("A") is a choice whose
-// value is the price when it is higher; under any other rule every extra
-// adds its value. Applied in the order the extras were added.
-Currency TUniFrameLancarProduto::PrecoUnitario(Currency precoVenda, const std::string& regra) {
-    Currency preco = precoVenda;
-    for (CDSDetalhesProduto.First(); !CDSDetalhesProduto.Eof(); CDSDetalhesProduto.Next()) {
-        const Currency valor = CDSDetalhesProduto.FieldByName("VALOR_DETALHE").AsCurrency();
-        if (regra != "M" || CDSDetalhesProduto.FieldByName("TIPO_DETALHE").AsString() == "A") {
-            preco += valor;
-        } else if (preco < valor) {
-            preco = valor;
-        }
-    }
-    return preco;
-}
-
-// The new line of the working order; returns its Item.
-std::int64_t TUniFrameLancarProduto::AcrescentarLinha(TUniFrameGravaPedido& pedido) {
-    db::DataSet& produto = CDSConsultaProduto;
-    db::MemTable& linhas = pedido.CDSProduto_Grid;
-    const auto campo = [&produto](const char* nome) -> db::Field& { return produto.FieldByName(nome); };
-    const std::int64_t item = linhas.RecordCount() + 1;
-    const double quantidade = EditQuantidade.Value();
-    const Currency unitario =
-        PrecoUnitario(campo("VALORVENDA_PRODUTO").AsCurrency(), campo("OPCAODETALHE_PRODUTO").AsString());
-    const std::int64_t impressora = campo("CODIGO_IMPRESSORA").AsInteger();
-
-    linhas.Append();
-    linhas.FieldByName("Item").SetAsInteger(item);
-    linhas.FieldByName("Codigo_Produto").SetAsInteger(campo("CODIGO_PRODUTO").AsInteger());
-    linhas.FieldByName("Codigo_TipoTributacao").SetAsInteger(campo("CODIGO_TIPOTRIBUTACAO").AsInteger());
-    linhas.FieldByName("PERCTRIBUT_PRODUTO").SetAsFloat(campo("PERCTRIBUT_PRODUTO").AsFloat());
-    linhas.FieldByName("Referencia_Produto").SetAsString(campo("REFERENCIA_PRODUTO").AsString());
-    linhas.FieldByName("Nome_Produto").SetAsString(campo("NOME_PRODUTO").AsString());
-    linhas.FieldByName("Unidade_Produto").SetAsString(campo("UNIDADE_PRODUTO").AsString());
-    linhas.FieldByName("Qtdade_Produto").SetAsFloat(quantidade);
-    linhas.FieldByName("Valor_Unitario").SetAsCurrency(unitario);
-    linhas.FieldByName("ValorTotal_Item").SetAsCurrency(TotalDaLinha(unitario, quantidade));
-    linhas.FieldByName("CODIGO_IMPRESSORA").SetAsInteger(impressora > 0 ? impressora : 0);
-    linhas.FieldByName("HORA_PEDIDOPRODUTO").SetAsString(rtl::TimeToStr(rtl::Now()));
-    if (campo("IMPRIMECOZINHA_PRODUTO").AsString() == "S") linhas.FieldByName("IMPRIME_PEDIDOPRODUTO").SetAsString("S");
-    linhas.FieldByName("OBS_PEDIDOPRODUTO").SetAsString(EditObservacaoPedido.Text());
-    linhas.Post();
-    return item;
-}
-
-void TUniFrameLancarProduto::CopiarOpcionais(TUniFrameGravaPedido& pedido, std::int64_t item) {
-    db::MemTable& extras = pedido.CDSDetalhesProduto;
-    const std::int64_t produto = pedido.CDSProduto_Grid.FieldByName("Codigo_Produto").AsInteger();
-    for (CDSDetalhesProduto.First(); !CDSDetalhesProduto.Eof(); CDSDetalhesProduto.Next()) {
-        extras.Append();
-        extras.FieldByName("ITEM").SetAsInteger(item);
-        extras.FieldByName("CODIGO_PRODUTO").SetAsInteger(produto);
-        for (const char* nome : {"CODIGO_DETALHE", "DESCRICAO_DETALHE", "TIPO_DETALHE", "VALOR_DETALHE"})
-            extras.FieldByName(nome).SetAsValue(CDSDetalhesProduto.FieldByName(nome).AsValue());
-        extras.Post();
-    }
 }
 
 // Back where the product was picked: the categories at the top level
@@ -293,12 +225,9 @@ void TUniFrameLancarProduto::VoltarParaOrigem() {
     TMainmForm& form = MainmForm();
     form.EsconderTelas();
     if (form.StaTipoLancamentoProduto == "1") {
-        form.FrameListaCategorias->CarregarCategorias();
-        form.MostrarTela(Tela::ListaCategorias);
+        form.IrParaCardapio(Origem::Tela);
     } else if (form.StaTipoLancamentoProduto == "2") {
-        form.FrameCodigoProduto->EditCodigo_Produto.SetText("");
-        form.FrameCodigoProduto->EditCodigo_Produto.SetFocus();
-        form.MostrarTela(Tela::CodigoProduto);
+        form.IrParaCodigoProduto(Origem::Tela);
     }
 }
 

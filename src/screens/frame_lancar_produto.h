@@ -13,15 +13,12 @@
 
 #include "platform/db/dataset.h"
 #include "platform/db/memtable.h"
-#include "platform/rtl/currency.h"
 #include "platform/web/controls.h"
 
 #include <cstdint>
 #include <string>
 
 namespace quindel {
-
-class TUniFrameGravaPedido;
 
 class TUniFrameLancarProduto : public web::Frame {
 public:
@@ -80,9 +77,6 @@ private:
     void ListarOpcionais();
     void EsvaziarEscolhas();
     void MostrarEscolhidos();
-    Currency PrecoUnitario(Currency precoVenda, const std::string& regra);
-    std::int64_t AcrescentarLinha(TUniFrameGravaPedido& pedido);
-    void CopiarOpcionais(TUniFrameGravaPedido& pedido, std::int64_t item);
     void VoltarParaOrigem();
 };
 

@@ -2,7 +2,6 @@
 
 #include "platform/db/reopen.h"
 #include "platform/rtl/strings.h"
-#include "screens/frame_lancar_produto.h"
 #include "screens/mainm.h"
 #include "session/funcoes.h"
 #include "session/main_module.h"
@@ -35,10 +34,7 @@ void TUniFrameListaProdutos::CarregarProdutos() {
 
 void TUniFrameListaProdutos::UnimListProdutosClick(web::Control&) {
     const std::int32_t codigo = rtl::StrToInt(rtl::Trim(Extract("-", 1, UnimListProdutos.Text())));
-    TMainmForm& form = MainmForm();
-    form.FrameLancarProduto->Codigo_Produto = codigo;
-    form.FrameLancarProduto->CarregarProduto();
-    form.MostrarTela(Tela::LancarProduto);
+    MainmForm().IrParaLancarProduto(codigo);
 }
 
 }  // namespace quindel

@@ -1,13 +1,7 @@
 #include "screens/frame_opcoes_mesa.h"
 
-#include "order/frame_grava_pedido.h"
 #include "platform/web/messages.h"
 #include "screens/background.h"
-#include "screens/frame_codigo_produto.h"
-#include "screens/frame_consulta_consumo.h"
-#include "screens/frame_lista_categorias.h"
-#include "screens/frame_login.h"
-#include "screens/frame_seleciona_mesa.h"
 #include "screens/icones.h"
 #include "screens/mainm.h"
 
@@ -73,62 +67,29 @@ void TUniFrameOpcoesMesa::UniFrameCreate(web::Control&) { CarregarFundo(imgFundo
 
 void TUniFrameOpcoesMesa::AbrirCardapio() {
     TMainmForm& form = MainmForm();
-    form.FrameListaCategorias->CarregarCategorias();
+    form.IrParaCardapio(Origem::Tela);
+    // Chosen once the categories are loaded: a load that fails leaves the
+    // mode as it was.
     form.StaTipoLancamentoProduto = "1";
-    form.MostrarTela(Tela::ListaCategorias);
 }
 
 void TUniFrameOpcoesMesa::AbrirCodigoProduto() {
     TMainmForm& form = MainmForm();
-    form.FrameSelecionaMesa->EditCodigo_Mesa.SetText("");
+    form.EsvaziarCodigoDaMesa();
     form.StaTipoLancamentoProduto = "2";
-    form.FrameCodigoProduto->EditCodigo_Produto.SetText("");
-    form.FrameCodigoProduto->EditCodigo_Produto.SetFocus();
-    form.MostrarTela(Tela::CodigoProduto);
+    form.IrParaCodigoProduto(Origem::Tela);
 }
 
 void TUniFrameOpcoesMesa::Favoritos() { web::ShowMessage("Favoritos não Disponível"); }
 
-void TUniFrameOpcoesMesa::EnviarPedido() {
-    TMainmForm& form = MainmForm();
-    form.FrameGravaPedido->Totalizar();
-    form.FrameGravaPedido->GravarPedido("A");
-    web::ShowMessage("Pedido Enviado com Sucesso!");
-    form.VoltarParaSelecaoDeMesa(Origem::Tela, true);
-}
+void TUniFrameOpcoesMesa::EnviarPedido() { MainmForm().EnviarPedido(Origem::Tela); }
 
-void TUniFrameOpcoesMesa::FecharConta() {
-    TMainmForm& form = MainmForm();
-    // The table selection is in front before the bill is written: it stays
-    // there when the write fails.
-    form.MostrarTela(Tela::SelecionaMesa);
-    form.FrameGravaPedido->GravarPedido("X");
-    web::ShowMessage("Conta Fechada com Sucesso!");
-    form.UnimMenu1.SetVisible(false);
-}
+void TUniFrameOpcoesMesa::FecharConta() { MainmForm().FecharConta(Origem::Tela); }
 
-void TUniFrameOpcoesMesa::ConsultaConsumo() {
-    TMainmForm& form = MainmForm();
-    form.FrameConsultaConsumo->ConsultaConsumo();
-    form.MostrarTela(Tela::ConsultaConsumo);
-}
+void TUniFrameOpcoesMesa::ConsultaConsumo() { MainmForm().IrParaConsultaConsumo(Origem::Tela); }
 
-void TUniFrameOpcoesMesa::OutraMesa() {
-    TMainmForm& form = MainmForm();
-    form.FrameSelecionaMesa->EditCodigo_Mesa.SetText("");
-    form.MostrarTela(Tela::SelecionaMesa);
-}
+void TUniFrameOpcoesMesa::OutraMesa() { MainmForm().TrocarMesa(); }
 
-void TUniFrameOpcoesMesa::Sair() {
-    TMainmForm& form = MainmForm();
-    form.MostrarTela(Tela::Login);
-    form.FrameSelecionaMesa->EditCodigo_Mesa.SetText("");
-    // The next one to tap "Entrar" types their own password.
-    form.FrameLogin->EditSenha_Usuario.SetText("");
-    // Whoever picks the phone up next reaches the previous waiter's table
-    // only by logging in.
-    form.UnimImageMenu.SetVisible(false);
-    form.UnimMenu1.SetVisible(false);
-}
+void TUniFrameOpcoesMesa::Sair() { MainmForm().Sair(); }
 
 }  // namespace quindel

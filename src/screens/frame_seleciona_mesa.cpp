@@ -6,7 +6,6 @@
 #include "platform/rtl/utf.h"
 #include "platform/web/messages.h"
 #include "screens/background.h"
-#include "screens/frame_lista_categorias.h"
 #include "screens/mainm.h"
 #include "session/main_module.h"
 
@@ -61,8 +60,7 @@ void TUniFrameSelecionaMesa::UnimBitBtnConfirmaMesaClick(web::Control&) {
     }
 
     if (!DescartarNaoEnviados()) return;
-    motor.CDSProduto_Grid.EmptyDataSet();
-    motor.CDSDetalhesProduto.EmptyDataSet();
+    motor.Pedido.Esvaziar();
 
     sessao.SisCodigo_Mesa = codigo;
     sessao.SisCodigo_Pedido = 0;
@@ -70,11 +68,7 @@ void TUniFrameSelecionaMesa::UnimBitBtnConfirmaMesaClick(web::Control&) {
     sessao.SisID_Mesa = static_cast<std::int32_t>(CDSTemp.FieldByName("IDMESA").AsInteger());
 
     motor.CarregarPedidoMesa();
-    form.FrameListaCategorias->CarregarCategorias();
-
-    form.MostrarTela(Tela::OpcoesMesa);
-    form.UnimImageMenu.SetVisible(true);
-    form.UnimLabelMesa.SetCaption("Mesa/Comanda: " + codigo);
+    form.AbrirMesa(codigo);
 }
 
 bool TUniFrameSelecionaMesa::CodigoPossivel(const std::string& codigo) {
@@ -99,7 +93,7 @@ std::size_t TUniFrameSelecionaMesa::LarguraDoCodigo() {
 bool TUniFrameSelecionaMesa::DescartarNaoEnviados() {
     TMainmForm& form = MainmForm();
     TUniMainModule& sessao = UniMainModule();
-    const std::int64_t naoEnviados = form.FrameGravaPedido->LinhasNaoGravadas();
+    const std::int64_t naoEnviados = form.FrameGravaPedido->Pedido.LinhasNaoGravadas();
     if (naoEnviados == 0) return true;
     // Also when the same table is confirmed again: the lines are discarded
     // only on the waiter's word.

@@ -23,8 +23,6 @@ namespace quindel {
 
 namespace {
 
-thread_local TMainmForm* current = nullptr;
-
 constexpr const char* kMenuIcon =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">)"
     R"(<path d="M3 6h18M3 12h18M3 18h18" stroke="#fff" stroke-width="2.4" stroke-linecap="round"/></svg>)";
@@ -147,27 +145,19 @@ void TMainmForm::UnimMenu1Click(web::Control& Sender) {
             MostrarTela(Tela::OpcoesMesa, Origem::Menu);
             break;
         case 1:  // "Cardápio": the product-entry mode stays as it is
-            FrameListaCategorias->CarregarCategorias();
-            MostrarTela(Tela::ListaCategorias, Origem::Menu);
+            IrParaCardapio(Origem::Menu);
             break;
         case 2:  // "Lançar por Código": the mode and the table code stay
-            FrameCodigoProduto->EditCodigo_Produto.SetText("");
-            MostrarTela(Tela::CodigoProduto, Origem::Menu);
+            IrParaCodigoProduto(Origem::Menu);
             break;
         case 4:  // "Enviar Pedido"
-            FrameGravaPedido->Totalizar();
-            FrameGravaPedido->GravarPedido("A");
-            web::ShowMessage("Pedido Enviado com Sucesso!");
-            VoltarParaSelecaoDeMesa(Origem::Menu, true);
+            EnviarPedido(Origem::Menu);
             break;
         case 5:  // "Consultar Consumo"
-            FrameConsultaConsumo->ConsultaConsumo();
-            MostrarTela(Tela::ConsultaConsumo, Origem::Menu);
+            IrParaConsultaConsumo(Origem::Menu);
             break;
-        case 6:  // "Fechar Conta": the table selection is in front before the write
-            MostrarTela(Tela::SelecionaMesa, Origem::Menu);
-            FrameGravaPedido->GravarPedido("X");
-            web::ShowMessage("Conta Fechada com Sucesso!");
+        case 6:  // "Fechar Conta"
+            FecharConta(Origem::Menu);
             break;
         case 7:  // "Outra Mesa": unsent lines stay until the next table is confirmed
             VoltarParaSelecaoDeMesa(Origem::Menu, false);
@@ -226,18 +216,73 @@ void TMainmForm::Trocar(web::Frame* alvo, Origem origem) {
 
 void TMainmForm::VoltarParaSelecaoDeMesa(Origem origem, bool pedidoEnviado) {
     if (pedidoEnviado) UnimLabelMesa.SetCaption("");
-    FrameSelecionaMesa->EditCodigo_Mesa.SetText("");
+    EsvaziarCodigoDaMesa();
     FrameSelecionaMesa->EditCodigo_Mesa.SetFocus();
     MostrarTela(Tela::SelecionaMesa, origem);
 }
 
-TMainmForm& MainmForm() {
-    if (current == nullptr) throw std::logic_error("MainmForm: no main form on this thread");
-    return *current;
+void TMainmForm::IrParaCardapio(Origem origem) {
+    FrameListaCategorias->CarregarCategorias();
+    MostrarTela(Tela::ListaCategorias, origem);
 }
 
-ScopedMainmForm::ScopedMainmForm(TMainmForm& form) : previous_(current) { current = &form; }
+void TMainmForm::IrParaCodigoProduto(Origem origem) {
+    FrameCodigoProduto->EditCodigo_Produto.SetText("");
+    if (origem == Origem::Tela) FrameCodigoProduto->EditCodigo_Produto.SetFocus();
+    MostrarTela(Tela::CodigoProduto, origem);
+}
 
-ScopedMainmForm::~ScopedMainmForm() { current = previous_; }
+void TMainmForm::IrParaLancarProduto(std::int32_t codigo) {
+    FrameLancarProduto->Codigo_Produto = codigo;
+    FrameLancarProduto->CarregarProduto();
+    MostrarTela(Tela::LancarProduto);
+}
+
+void TMainmForm::IrParaConsultaConsumo(Origem origem) {
+    FrameConsultaConsumo->ConsultaConsumo();
+    MostrarTela(Tela::ConsultaConsumo, origem);
+}
+
+void TMainmForm::AbrirMesa(const std::string& codigo) {
+    FrameListaCategorias->CarregarCategorias();
+    MostrarTela(Tela::OpcoesMesa);
+    UnimImageMenu.SetVisible(true);
+    UnimLabelMesa.SetCaption("Mesa/Comanda: " + codigo);
+}
+
+void TMainmForm::EnviarPedido(Origem origem) {
+    FrameGravaPedido->Totalizar();
+    FrameGravaPedido->GravarPedido("A");
+    web::ShowMessage("Pedido Enviado com Sucesso!");
+    VoltarParaSelecaoDeMesa(origem, true);
+}
+
+void TMainmForm::FecharConta(Origem origem) {
+    MostrarTela(Tela::SelecionaMesa, origem);
+    FrameGravaPedido->GravarPedido("X");
+    web::ShowMessage("Conta Fechada com Sucesso!");
+    UnimMenu1.SetVisible(false);
+}
+
+void TMainmForm::TrocarMesa() {
+    EsvaziarCodigoDaMesa();
+    MostrarTela(Tela::SelecionaMesa);
+}
+
+void TMainmForm::Sair() {
+    MostrarTela(Tela::Login);
+    EsvaziarCodigoDaMesa();
+    FrameLogin->EditSenha_Usuario.SetText("");
+    UnimImageMenu.SetVisible(false);
+    UnimMenu1.SetVisible(false);
+}
+
+void TMainmForm::EsvaziarCodigoDaMesa() { FrameSelecionaMesa->EditCodigo_Mesa.SetText(""); }
+
+TMainmForm& MainmForm() {
+    TMainmForm* form = web::ThreadBinding<TMainmForm>::Current();
+    if (form == nullptr) throw std::logic_error("MainmForm: no main form on this thread");
+    return *form;
+}
 
 }  // namespace quindel

@@ -6,13 +6,17 @@
 // "ConexaoFirebird.ini", connects, and creates the screens with the login in
 // front. MainmForm() returns the form bound to the calling thread.
 //
-// Every screen switch goes through the form:
+// Every screen switch goes through the form, and where the side menu, the
+// table options board and the screens lead to the same place they take the
+// same named transition (ready the target, set the top bar, switch):
 //   MainmForm().MostrarTela(Tela::OpcoesMesa);                 // a screen's own action
-//   MainmForm().MostrarTela(Tela::ConsultaConsumo, Origem::Menu);  // a side-menu entry
+//   MainmForm().IrParaConsultaConsumo(Origem::Menu);           // a side-menu entry
 //   MainmForm().VoltarParaSelecaoDeMesa(Origem::Tela, true);   // after an order was sent
 
 #include "platform/web/controls.h"
+#include "platform/web/thread_binding.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -101,6 +105,35 @@ public:
     // after an order was sent the title is emptied too.
     void VoltarParaSelecaoDeMesa(Origem origem, bool pedidoEnviado);
 
+    // The named transitions. A load that fails ends one before its switch.
+    // The category list at its root.
+    void IrParaCardapio(Origem origem);
+    // The product by code with the code emptied; a screen's own action also
+    // gives it the focus, a side-menu entry leaves the focus where it is.
+    void IrParaCodigoProduto(Origem origem);
+    // The product entry with product `codigo` loaded.
+    void IrParaLancarProduto(std::int32_t codigo);
+    // The review, filled from the working order.
+    void IrParaConsultaConsumo(Origem origem);
+    // A table just confirmed: the menu ready at its root, the options board
+    // in front, the menu icon shown and the table's code in the title.
+    void AbrirMesa(const std::string& codigo);
+    // Sends the working order, tells the waiter, and goes back to the table
+    // selection with the title emptied. A failed write leaves it all as it was.
+    void EnviarPedido(Origem origem);
+    // Closes the bill with the table selection already in front (there it
+    // stays when the write fails), tells the waiter, and closes the side menu.
+    void FecharConta(Origem origem);
+    // The board's "Trocar Mesa": the table selection with its code emptied;
+    // the focus, the title and the working order with its unsent lines stay.
+    void TrocarMesa();
+    // The board's "Sair": the login in front with the password emptied, the
+    // table code emptied, the menu icon and the side menu gone, so that the
+    // next one to pick the phone up reaches a table only by logging in.
+    void Sair();
+    // Empties the table selection's code without moving the focus.
+    void EsvaziarCodigoDaMesa();
+
 private:
     void CreateScreens();
     void Trocar(web::Frame* alvo, Origem origem);
@@ -111,15 +144,6 @@ private:
 TMainmForm& MainmForm();
 
 // Binds a form to the calling thread for the guard's life.
-class ScopedMainmForm {
-public:
-    explicit ScopedMainmForm(TMainmForm& form);
-    ~ScopedMainmForm();
-    ScopedMainmForm(const ScopedMainmForm&) = delete;
-    ScopedMainmForm& operator=(const ScopedMainmForm&) = delete;
-
-private:
-    TMainmForm* previous_;
-};
+using ScopedMainmForm = web::ThreadBinding<TMainmForm>::Scope;
 
 }  // namespace quindel

@@ -4,12 +4,6 @@
 
 namespace quindel {
 
-namespace {
-
-thread_local TUniMainModule* current = nullptr;
-
-}  // namespace
-
 // The driver-registration lines of the original data-access layer are left
 // out: our connection talks to the Firebird client library directly.
 std::vector<std::string> StoredConnectionParams() {
@@ -41,12 +35,9 @@ TUniMainModule::TUniMainModule() : SQLConectionFirebird(StoredConnectionParams()
 }
 
 TUniMainModule& UniMainModule() {
-    if (current == nullptr) throw std::logic_error("UniMainModule: no session module on this thread");
-    return *current;
+    TUniMainModule* module = web::ThreadBinding<TUniMainModule>::Current();
+    if (module == nullptr) throw std::logic_error("UniMainModule: no session module on this thread");
+    return *module;
 }
-
-ScopedMainModule::ScopedMainModule(TUniMainModule& module) : previous_(current) { current = &module; }
-
-ScopedMainModule::~ScopedMainModule() { current = previous_; }
 
 }  // namespace quindel

@@ -7,6 +7,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/rtl/currency.h"
+#include "platform/web/thread_binding.h"
 
 #include <cstdint>
 #include <string>
@@ -61,15 +62,6 @@ TUniMainModule& UniMainModule();
 
 // Binds a module to the calling thread for the guard's life (the session
 // worker binds its session's module; tests bind their own).
-class ScopedMainModule {
-public:
-    explicit ScopedMainModule(TUniMainModule& module);
-    ~ScopedMainModule();
-    ScopedMainModule(const ScopedMainModule&) = delete;
-    ScopedMainModule& operator=(const ScopedMainModule&) = delete;
-
-private:
-    TUniMainModule* previous_;
-};
+using ScopedMainModule = web::ThreadBinding<TUniMainModule>::Scope;
 
 }  // namespace quindel

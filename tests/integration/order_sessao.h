@@ -18,7 +18,6 @@
 
 #include "order/frame_grava_pedido.h"
 #include "platform/db/dataset.h"
-#include "platform/rtl/date_time.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/web/controls.h"
 #include "session/main_module.h"
@@ -146,8 +145,9 @@ inline bool LinhaSozinha(const std::vector<std::string>& textos, const std::stri
     return false;
 }
 
-// As confirming a product does on `motor` of the session `modulo`: priced with its extras (codes of
-// PRODUTO_DETALHE, in the order chosen), appended with them, totalled.
+// As confirming a product does on `motor` of the session `modulo`: the
+// product's row and the extras chosen (codes of PRODUTO_DETALHE, in the
+// order chosen) handed to the working order, then the order totalled.
 inline void LancarProduto(TUniMainModule& modulo, TUniFrameGravaPedido& motor, int produto, double quantidade,
                           const std::vector<int>& extras = {}, const std::string& obs = "") {
     db::DataSet consulta(modulo.SQLConectionFirebird);
@@ -156,61 +156,23 @@ inline void LancarProduto(TUniMainModule& modulo, TUniFrameGravaPedido& motor, i
         "(B.CODIGO_EMPRESA = 1 )  WHERE A.CODIGO_PRODUTO = " +
         std::to_string(produto));
     consulta.Open();
-    Currency preco = consulta.FieldByName("VALORVENDA_PRODUTO").AsCurrency();
-    const std::string regra = consulta.FieldByName("OPCAODETALHE_PRODUTO").AsString();
-    struct Extra {
-        int codigo;
-        std::string descricao, tipo;
-        Currency valor;
-    };
-    std::vector<Extra> escolhidos;
+    db::MemTable escolhas;
+    PedidoDeTrabalho::DefinirEscolhas(escolhas);
+    escolhas.CreateDataSet();
     for (int codigo : extras) {
         db::DataSet detalhe(modulo.SQLConectionFirebird);
         detalhe.SetCommandText("SELECT * FROM PRODUTO_DETALHE WHERE CODIGO_PRODUTO = " + std::to_string(produto) +
                                " AND CODIGO_DETALHE = " + std::to_string(codigo));
         detalhe.Open();
-        Extra extra{codigo, detalhe.FieldByName("DESCRICAO_DETALHE").AsString(),
-                    detalhe.FieldByName("TIPO_DETALHE").AsString(), detalhe.FieldByName("VALOR_DETALHE").AsCurrency()};
-        if (regra != "M" || extra.tipo == "A") {
-            preco += extra.valor;
-        } else if (preco < extra.valor) {
-            preco = extra.valor;
-        }
-        escolhidos.push_back(extra);
+        // A code the product lacks is chosen all the same, as the product
+        // entry lets it be.
+        escolhas.Append();
+        escolhas.FieldByName("CODIGO_DETALHE").SetAsInteger(codigo);
+        for (const char* campo : {"DESCRICAO_DETALHE", "TIPO_DETALHE", "VALOR_DETALHE"})
+            escolhas.FieldByName(campo).SetAsValue(detalhe.FieldByName(campo).AsValue());
+        escolhas.Post();
     }
-
-    db::MemTable& grid = motor.CDSProduto_Grid;
-    const std::int64_t item = grid.RecordCount() + 1;
-    grid.Append();
-    grid.FieldByName("Item").SetAsInteger(item);
-    grid.FieldByName("Codigo_Produto").SetAsInteger(produto);
-    grid.FieldByName("Codigo_TipoTributacao").SetAsInteger(consulta.FieldByName("CODIGO_TIPOTRIBUTACAO").AsInteger());
-    grid.FieldByName("PERCTRIBUT_PRODUTO").SetAsFloat(consulta.FieldByName("PERCTRIBUT_PRODUTO").AsFloat());
-    grid.FieldByName("Referencia_Produto").SetAsString(consulta.FieldByName("REFERENCIA_PRODUTO").AsString());
-    grid.FieldByName("Nome_Produto").SetAsString(consulta.FieldByName("NOME_PRODUTO").AsString());
-    grid.FieldByName("Unidade_Produto").SetAsString(consulta.FieldByName("UNIDADE_PRODUTO").AsString());
-    grid.FieldByName("Qtdade_Produto").SetAsFloat(quantidade);
-    grid.FieldByName("Valor_Unitario").SetAsCurrency(preco);
-    grid.FieldByName("ValorTotal_Item").SetAsCurrency(TotalDaLinha(preco, quantidade));
-    const auto impressora = consulta.FieldByName("CODIGO_IMPRESSORA").AsInteger();
-    grid.FieldByName("CODIGO_IMPRESSORA").SetAsInteger(impressora > 0 ? impressora : 0);
-    grid.FieldByName("HORA_PEDIDOPRODUTO").SetAsString(rtl::TimeToStr(rtl::Now()));
-    if (consulta.FieldByName("IMPRIMECOZINHA_PRODUTO").AsString() == "S")
-        grid.FieldByName("IMPRIME_PEDIDOPRODUTO").SetAsString("S");
-    grid.FieldByName("OBS_PEDIDOPRODUTO").SetAsString(obs);
-    grid.Post();
-
-    for (const Extra& extra : escolhidos) {
-        db::MemTable& extrasDoPedido = motor.CDSDetalhesProduto;
-        extrasDoPedido.Append();
-        extrasDoPedido.FieldByName("ITEM").SetAsInteger(item);
-        extrasDoPedido.FieldByName("CODIGO_PRODUTO").SetAsInteger(produto);
-        extrasDoPedido.FieldByName("CODIGO_DETALHE").SetAsInteger(extra.codigo);
-        extrasDoPedido.FieldByName("DESCRICAO_DETALHE").SetAsString(extra.descricao);
-        extrasDoPedido.FieldByName("TIPO_DETALHE").SetAsString(extra.tipo);
-        extrasDoPedido.FieldByName("VALOR_DETALHE").SetAsCurrency(extra.valor);
-        extrasDoPedido.Post();
-    }
+    motor.Pedido.Acrescentar(consulta, quantidade, escolhas, obs);
     motor.Totalizar();
 }
 
@@ -236,14 +198,13 @@ public:
         modulo.ConfigVenda_VendedorPadrao = 1;
     }
 
-    // As the table selection does: the table's row, both tables emptied,
-    // then the table's order loaded.
+    // As the table selection does: the table's row, the working order
+    // emptied, then the table's order loaded.
     void EscolherMesa(const std::string& codigo) {
         db::DataSet mesa(modulo.SQLConectionFirebird);
         mesa.SetCommandText("SELECT * FROM MESA WHERE CODIGO_MESA = '" + codigo + "'");
         mesa.Open();
-        motor->CDSProduto_Grid.EmptyDataSet();
-        motor->CDSDetalhesProduto.EmptyDataSet();
+        motor->Pedido.Esvaziar();
         modulo.SisCodigo_Mesa = codigo;
         modulo.SisCodigo_Pedido = 0;
         modulo.SisID_Mesa = static_cast<std::int32_t>(mesa.FieldByName("IDMESA").AsInteger());
@@ -257,10 +218,7 @@ public:
 
     // As the item cancellation does: the line at `lugar` (from 1) goes; the
     // lines behind it move up and keep their Item.
-    void Cancelar(int lugar) {
-        motor->CDSProduto_Grid.SetRecNo(lugar);
-        motor->CDSProduto_Grid.Delete();
-    }
+    void Cancelar(int lugar) { motor->Pedido.Retirar(lugar); }
 
     TUniMainModule modulo;
     ScopedMainModule ligacao{modulo};

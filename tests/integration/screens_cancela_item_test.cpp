@@ -82,7 +82,7 @@ TEST_F(CancelaItemTest, ThePickedLineGoesAndTheRestIsStoredWithTheirOwnExtras) {
         EXPECT_EQ(modulo.SisCodigo_Pedido, 50);
         EXPECT_EQ(Tela().EditProduto.Items(), caso.restantes);
         EXPECT_EQ(PedidoDeTrabalho().size(), 2u);
-        EXPECT_EQ(form.FrameGravaPedido->LinhasNaoGravadas(), 0);
+        EXPECT_EQ(form.FrameGravaPedido->Pedido.LinhasNaoGravadas(), 0);
         EXPECT_EQ(TelasVisiveis(), std::vector<std::string>{"FrameCancelaItem"});
         EXPECT_EQ(form.UnimLabelMesa.Caption(), "Mesa/Comanda: 005");
         EXPECT_TRUE(form.UnimImageMenu.Visible());

@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
-#include <regex>
 
 namespace quindel {
 namespace {
@@ -146,40 +145,9 @@ TEST_F(LancarProdutoTest, ALoadEmptiesTheChosenExtrasAndTheNotes) {
               (Campos{{"Valor_Unitario", "20"}, {"OBS_PEDIDOPRODUTO", ""}}));
 }
 
-TEST_F(LancarProdutoTest, UnitPriceFollowsTheProductsRuleForItsExtras) {
-    struct Caso {
-        std::int32_t produto;
-        std::vector<std::string> extras;  // in the order chosen
-        std::int64_t unitario;            // ten-thousandths
-    } casos[] = {
-        // 301, rule "M" on 10,00: 1 another type 15,00; 2 "A" 2,00; 3 another type 4,00; 4 "A" -3,00.
-        {301, {"1 - ", "2 - "}, 170000},
-        {301, {"2 - ", "1 - "}, 150000},
-        {301, {"3 - "}, 100000},
-        {301, {"1 - ", "1 - "}, 150000},
-        {301, {"2 - ", "2 - "}, 140000},
-        {301, {"4 - ", "3 - "}, 70000},
-        {301, {}, 100000},
-        // 302 rule "m", 303 no rule: every extra adds its value.
-        {302, {"1 - ", "3 - ", "4 - "}, 260000},
-        {302, {"2 - ", "2 - "}, 140000},
-        {303, {"1 - ", "4 - "}, 220000},
-        {303, {"3 - ", "1 - "}, 290000},
-    };
-    for (const Caso& caso : casos) {
-        Pedido().CDSProduto_Grid.EmptyDataSet();
-        Carregar(caso.produto);
-        for (const std::string& extra : caso.extras) Acrescentar(extra);
-        ASSERT_TRUE(Confirmar());
-        db::MemTable& linhas = Pedido().CDSProduto_Grid;
-        ASSERT_EQ(linhas.RecordCount(), 1);
-        linhas.First();
-        EXPECT_EQ(linhas.FieldByName("Valor_Unitario").AsCurrency(), Currency::fromRaw(caso.unitario))
-            << caso.produto << " with " << testing::PrintToString(caso.extras);
-    }
-}
-
-TEST_F(LancarProdutoTest, TheNewLineCarriesTheProductTheQuantityTheExtrasAndTheNotes) {
+// What the line holds is the working order's rule (its own test); here, that
+// the product read, the quantity, the extras chosen and the notes reach it.
+TEST_F(LancarProdutoTest, ConfirmingHandsTheProductTheQuantityTheExtrasAndTheNotesToTheWorkingOrder) {
     form.StaTipoLancamentoProduto = "1";
     // After a table's order of four lines was loaded.
     for (int item = 1; item <= 4; ++item)
@@ -196,42 +164,26 @@ TEST_F(LancarProdutoTest, TheNewLineCarriesTheProductTheQuantityTheExtrasAndTheN
 
     db::MemTable& linhas = Pedido().CDSProduto_Grid;
     ASSERT_EQ(linhas.RecordCount(), 5);
-    const std::string hora = Linha(linhas, 5, {"HORA_PEDIDOPRODUTO"})["HORA_PEDIDOPRODUTO"];
-    EXPECT_TRUE(std::regex_match(hora, std::regex(R"(\d\d:\d\d:\d\d)"))) << hora;
     EXPECT_EQ(Linha(linhas, 5,
-                    {"Item", "Codigo_Produto", "Codigo_TipoTributacao", "PERCTRIBUT_PRODUTO", "Referencia_Produto",
-                     "Nome_Produto", "Unidade_Produto", "Qtdade_Produto", "Valor_Unitario", "ValorTotal_Item",
-                     "CODIGO_IMPRESSORA", "IMPRIME_PEDIDOPRODUTO", "OBS_PEDIDOPRODUTO", "Valor_Desconto",
-                     "CODIGO_VENDEDOR", "Obs_Produto"}),
+                    {"Item", "Codigo_Produto", "Nome_Produto", "PERCTRIBUT_PRODUTO", "Qtdade_Produto", "Valor_Unitario",
+                     "ValorTotal_Item", "CODIGO_IMPRESSORA", "IMPRIME_PEDIDOPRODUTO", "OBS_PEDIDOPRODUTO"}),
               (Campos{{"Item", "5"},
                       {"Codigo_Produto", "201"},
-                      {"Codigo_TipoTributacao", "1"},
-                      {"PERCTRIBUT_PRODUTO", "13,45"},
-                      {"Referencia_Produto", "XBURGUER"},
                       {"Nome_Produto", "X-Burguer"},
-                      {"Unidade_Produto", "UN"},
+                      {"PERCTRIBUT_PRODUTO", "13,45"},
                       {"Qtdade_Produto", "2,5"},
                       {"Valor_Unitario", "13,5"},
                       {"ValorTotal_Item", "33,75"},
                       {"CODIGO_IMPRESSORA", "2"},
                       {"IMPRIME_PEDIDOPRODUTO", "S"},
-                      {"OBS_PEDIDOPRODUTO", "bem passado\nsem cebola"},
-                      {"Valor_Desconto", ""},
-                      {"CODIGO_VENDEDOR", ""},
-                      {"Obs_Produto", ""}}));
+                      {"OBS_PEDIDOPRODUTO", "bem passado\nsem cebola"}}));
 
     db::MemTable& extras = Pedido().CDSDetalhesProduto;
     ASSERT_EQ(extras.RecordCount(), 2);
-    const std::vector<std::string> campos = {
-        "ITEM",         "CODIGO_PRODUTO", "CODIGO_DETALHE",     "DESCRICAO_DETALHE",
-        "TIPO_DETALHE", "VALOR_DETALHE",  "SELECIONADO_DETALHE"};
-    EXPECT_EQ(Linha(extras, 1, campos), (Campos{{"ITEM", "5"},
-                                                {"CODIGO_PRODUTO", "201"},
-                                                {"CODIGO_DETALHE", "1"},
-                                                {"DESCRICAO_DETALHE", "Bacon"},
-                                                {"TIPO_DETALHE", "A"},
-                                                {"VALOR_DETALHE", "2"},
-                                                {"SELECIONADO_DETALHE", ""}}));
+    const std::vector<std::string> campos = {"ITEM", "CODIGO_PRODUTO", "CODIGO_DETALHE", "DESCRICAO_DETALHE"};
+    EXPECT_EQ(
+        Linha(extras, 1, campos),
+        (Campos{{"ITEM", "5"}, {"CODIGO_PRODUTO", "201"}, {"CODIGO_DETALHE", "1"}, {"DESCRICAO_DETALHE", "Bacon"}}));
     EXPECT_EQ(Linha(extras, 2, campos)["DESCRICAO_DETALHE"], "Doce");
 
     // The screen's notes and chosen extras are gone; the order is totalled.
@@ -240,34 +192,6 @@ TEST_F(LancarProdutoTest, TheNewLineCarriesTheProductTheQuantityTheExtrasAndTheN
     EXPECT_TRUE(Lancar().UnimDBGrid1.Rows().empty());
     EXPECT_EQ(Pedido().Total_Pedido, Currency::fromRaw(737500));
     EXPECT_EQ(Pedido().UnimListProdutos.Items().size(), 5u);
-}
-
-TEST_F(LancarProdutoTest, PrinterAndProductionFlagFollowTheProduct) {
-    struct Caso {
-        std::int32_t produto;
-        const char* impressora;
-        const char* imprime;
-    } casos[] = {{201, "2", "S"},  // printer 2, "S"
-                 {202, "0", ""},   // NULL, "s"
-                 {203, "0", ""},   // -1, NULL
-                 {301, "0", ""}};  // 0, "X"
-    for (const Caso& caso : casos) {
-        Pedido().CDSProduto_Grid.EmptyDataSet();
-        Carregar(caso.produto);
-        ASSERT_TRUE(Confirmar());
-        EXPECT_EQ(Linha(Pedido().CDSProduto_Grid, 1, {"CODIGO_IMPRESSORA", "IMPRIME_PEDIDOPRODUTO"}),
-                  (Campos{{"CODIGO_IMPRESSORA", caso.impressora}, {"IMPRIME_PEDIDOPRODUTO", caso.imprime}}))
-            << caso.produto;
-    }
-}
-
-TEST_F(LancarProdutoTest, ThreeAtAThirdOfTenMakeTen) {
-    Carregar(501);
-    ASSERT_TRUE(Lancar().EditQuantidade.ApplyInput("3"));
-    ASSERT_TRUE(Confirmar());
-    EXPECT_EQ(Linha(Pedido().CDSProduto_Grid, 1, {"Valor_Unitario", "ValorTotal_Item"}),
-              (Campos{{"Valor_Unitario", "3,3333"}, {"ValorTotal_Item", "10"}}));
-    EXPECT_EQ(Pedido().Total_Pedido, Currency::fromInteger(10));
 }
 
 TEST_F(LancarProdutoTest, AnInactiveProductAddsNothingSaysSoAndTheRestGoesOnAsUsual) {

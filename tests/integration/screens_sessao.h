@@ -147,12 +147,7 @@ protected:
     }
 
     // The texts of the working order's lines, as the engine lists them.
-    std::vector<std::string> PedidoDeTrabalho() {
-        std::vector<std::string> linhas;
-        db::MemTable& pedido = form.FrameGravaPedido->CDSProduto_Grid;
-        for (pedido.First(); !pedido.Eof(); pedido.Next()) linhas.push_back(TUniFrameGravaPedido::TextoDaLinha(pedido));
-        return linhas;
-    }
+    std::vector<std::string> PedidoDeTrabalho() { return form.FrameGravaPedido->Pedido.TextosDasLinhas(); }
 
     std::vector<Linha> Consulta(const std::string& sql) { return Consultar(*conexao, sql); }
 

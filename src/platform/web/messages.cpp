@@ -13,11 +13,10 @@ namespace quindel::web {
 
 namespace {
 
-thread_local MessageSink* currentSink = nullptr;
-
 MessageSink& Sink() {
-    if (currentSink == nullptr) throw std::logic_error("no session on this thread to show messages in");
-    return *currentSink;
+    MessageSink* sink = ThreadBinding<MessageSink>::Current();
+    if (sink == nullptr) throw std::logic_error("no session on this thread to show messages in");
+    return *sink;
 }
 
 }  // namespace
@@ -36,23 +35,16 @@ void EndSession() {
 }
 
 void MarkSessionInUse() {
-    if (currentSink != nullptr) currentSink->MarkInUse();
+    if (MessageSink* sink = ThreadBinding<MessageSink>::Current()) sink->MarkInUse();
 }
 
-std::string ClientAddress() { return currentSink == nullptr ? std::string() : currentSink->ClientAddress(); }
-
-ScopedMessageSink::ScopedMessageSink(MessageSink& sink) : previous_(currentSink) { currentSink = &sink; }
-
-ScopedMessageSink::~ScopedMessageSink() { currentSink = previous_; }
-
-ScopedMessageHandler::ScopedMessageHandler() : previous_(currentSink) { currentSink = this; }
+std::string ClientAddress() {
+    const MessageSink* sink = ThreadBinding<MessageSink>::Current();
+    return sink == nullptr ? std::string() : sink->ClientAddress();
+}
 
 ScopedMessageHandler::ScopedMessageHandler(std::function<void(const std::string&)> onMessage)
-    : onMessage_(std::move(onMessage)), previous_(currentSink) {
-    currentSink = this;
-}
-
-ScopedMessageHandler::~ScopedMessageHandler() { currentSink = previous_; }
+    : onMessage_(std::move(onMessage)) {}
 
 void ScopedMessageHandler::Clear() {
     messages_.clear();

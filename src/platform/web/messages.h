@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/web/thread_binding.h"
+
 namespace quindel::web {
 
 // Ends a handler without a word: the dispatcher neither logs nor shows it.
@@ -62,16 +64,7 @@ public:
 
 // Installs sink on the calling thread for the guard's life (the previous one
 // comes back after).
-class ScopedMessageSink {
-public:
-    explicit ScopedMessageSink(MessageSink& sink);
-    ~ScopedMessageSink();
-    ScopedMessageSink(const ScopedMessageSink&) = delete;
-    ScopedMessageSink& operator=(const ScopedMessageSink&) = delete;
-
-private:
-    MessageSink* previous_;
-};
+using ScopedMessageSink = ThreadBinding<MessageSink>::Scope;
 
 // Thrown by EndSession() to unwind the handler (and every handler waiting
 // under it in a message box); only the session worker catches it.
@@ -86,9 +79,8 @@ public:
 // events handled while a box is open would), a question with `answer`.
 class ScopedMessageHandler : public MessageSink {
 public:
-    ScopedMessageHandler();
+    ScopedMessageHandler() = default;
     explicit ScopedMessageHandler(std::function<void(const std::string&)> onMessage);
-    ~ScopedMessageHandler() override;
     ScopedMessageHandler(const ScopedMessageHandler&) = delete;
     ScopedMessageHandler& operator=(const ScopedMessageHandler&) = delete;
 
@@ -119,7 +111,8 @@ private:
     std::vector<std::string> errors_;
     bool ended_ = false;
     bool inUse_ = false;
-    MessageSink* previous_;
+    // Last: it is the first to go, and the sink before this one comes back.
+    ScopedMessageSink binding_{*this};
 };
 
 // Runs a handler as the session's dispatcher does: a SilentAbort ends it
