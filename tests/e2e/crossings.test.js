@@ -32,14 +32,7 @@ before(async () => {
 
 after(() => h.tearDown({ browsers: [browser], server, database }));
 
-async function loggedIn() {
-  const page = await browser.newPage();
-  await h.openLogin(page, server.url);
-  await h.login(page, 'Ana', '1234');
-  await h.control(page, 'FrameSelecionaMesa').waitFor({ state: 'visible' });
-  await h.settled(page);
-  return page;
-}
+const loggedIn = () => h.loggedInPage(browser, server.url);
 
 // Types a table code and taps "Confirmar", waiting for the answer.
 async function confirm(page, code) {

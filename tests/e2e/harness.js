@@ -206,6 +206,17 @@ async function login(page, user, password) {
   await control(page, 'UnimButtonEntrar', 'FrameLogin').click();
 }
 
+// A new page of `browser` on the server at `url`, logged in as `user`: the
+// table selection in front and the login's answer applied.
+async function loggedInPage(browser, url, user = 'Ana', password = '1234') {
+  const page = await browser.newPage();
+  await openLogin(page, url);
+  await login(page, user, password);
+  await control(page, 'FrameSelecionaMesa').waitFor({ state: 'visible' });
+  await settled(page);
+  return page;
+}
+
 // The open message box's text, after waiting for it.
 async function messageText(page) {
   const box = page.locator('[data-role="message"]');
@@ -271,6 +282,7 @@ module.exports = {
   createDatabase,
   dropDatabase,
   launchBrowser,
+  loggedInPage,
   login,
   messageText,
   openLogin,

@@ -66,14 +66,7 @@ const storedExtras = (order) =>
   );
 const tableRow = (code) => h.rows(database, `SELECT CODIGO_PEDIDO, SITUACAO_MESA FROM MESA WHERE CODIGO_MESA = '${code}'`)[0];
 
-async function loggedIn(on = browser) {
-  const page = await on.newPage();
-  await h.openLogin(page, server.url);
-  await h.login(page, 'Ana', '1234');
-  await h.control(page, 'FrameSelecionaMesa').waitFor({ state: 'visible' });
-  await h.settled(page);
-  return page;
-}
+const loggedIn = (on = browser) => h.loggedInPage(on, server.url);
 
 async function confirmTable(page, code) {
   await h.control(page, 'EditCodigo_Mesa').fill(code);

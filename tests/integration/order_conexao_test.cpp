@@ -44,6 +44,21 @@ protected:
     void Derrubar(const std::string& id) {
         conexao->Execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " + id);
     }
+    // Ends it once one of its statements waits on a row another holds (each
+    // look a connection of its own: the monitoring tables hold still within
+    // one transaction).
+    void DerrubarQuandoEsperar(const std::string& id) {
+        auto esperando = [&] {
+            return Consultar(*banco.Connect(),
+                             "SELECT COUNT(*) AS N FROM MON$STATEMENTS WHERE MON$STATE = 1"
+                             " AND MON$ATTACHMENT_ID = " +
+                                 id)
+                       .at(0)
+                       .at("N") != "0";
+        };
+        for (int i = 0; i < 500 && !esperando(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Derrubar(id);
+    }
 
     test::TestDatabase banco{test::kDemoScripts};
     std::unique_ptr<db::Connection> conexao = banco.Connect();
@@ -73,18 +88,7 @@ TEST_F(ConexaoPerdidaTest, AWriteCaughtInTheMiddleFailsAsAWholeAndTheNextSendSto
         const bool enviado = web::RunHandler([&] { sessao.motor->GravarPedido("A"); });
         return std::make_pair(enviado, aqui.Errors());
     });
-    // Until the write waits on the row (each look a connection of its own:
-    // the monitoring tables hold still within one transaction).
-    auto esperando = [&] {
-        return Consultar(*banco.Connect(),
-                         "SELECT COUNT(*) AS N FROM MON$STATEMENTS WHERE MON$STATE = 1"
-                         " AND MON$ATTACHMENT_ID = " +
-                             id)
-                   .at(0)
-                   .at("N") != "0";
-    };
-    for (int i = 0; i < 500 && !esperando(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    Derrubar(id);
+    DerrubarQuandoEsperar(id);
     const auto [enviado, erros] = envio.get();
     trava.Rollback();
 
@@ -120,16 +124,7 @@ TEST_F(ConexaoPerdidaTest, ALossAfterTheTicketPrintedSaysTheOrderIsStoredAndPrin
         const bool fim = web::RunHandler([&] { sessao.motor->ImprimePedidoNaProducao(pedido); });
         return std::make_tuple(fim, aqui.Messages(), aqui.Errors());
     });
-    auto esperando = [&] {
-        return Consultar(*banco.Connect(),
-                         "SELECT COUNT(*) AS N FROM MON$STATEMENTS WHERE MON$STATE = 1"
-                         " AND MON$ATTACHMENT_ID = " +
-                             id)
-                   .at(0)
-                   .at("N") != "0";
-    };
-    for (int i = 0; i < 500 && !esperando(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    Derrubar(id);
+    DerrubarQuandoEsperar(id);
     const auto [fim, avisos, erros] = impressao.get();
     trava.Rollback();
 
