@@ -21,9 +21,10 @@
 // a statement finds it lost, the connection lets it go and attaches again,
 // once, and runs the statement again; inside the explicit transaction it
 // does not: the transaction died with the attachment, so the statement
-// fails, and the next one attaches again. A loss that reaches the caller
-// carries the text set with SetLostConnectionText (the library's own goes
-// to the log).
+// fails, and the next one attaches again. An attach that fails (the server
+// is away, or gave no answer within detail::kAnswerLimit) fails the
+// statement too, at once. A loss that reaches the caller carries the text
+// set with SetLostConnectionText (the library's own goes to the log).
 
 #include <cstdint>
 #include <memory>
@@ -68,8 +69,9 @@ public:
     // and read transaction end; the attachment is kept for the process (a
     // few at most; the rest are detached), and the next connection that
     // attaches to the same database as the same user, this one at its next
-    // statement or another, takes it instead of attaching anew. Connect()
-    // takes one too.
+    // statement or another, takes it (after a ping within
+    // detail::kAnswerLimit) instead of attaching anew. Connect() takes one
+    // too.
     void Release();
 
     void StartTransaction();  // raises DbError when one is open already
@@ -110,7 +112,7 @@ private:
     // and role, the lines it was made with.
     std::string IdleKey() const;
     // Takes a kept attachment made as this connection would make its own,
-    // if one is alive.
+    // if one is alive; none once one gave no answer.
     bool TakeIdle();
 
     std::string lostText_;
@@ -131,9 +133,12 @@ auto Connection::Run(Attempt&& attempt) -> decltype(attempt()) {
             return attempt();
         } catch (const DbError& error) {
             if (!error.IsConnectionLost()) throw;
+            // A server that just refused an attach, or gave it no answer,
+            // would do the same at once again.
+            const bool attached = Connected();
             const bool inTransaction = InTransaction();
             DbError lost = Lost(error);
-            if (inTransaction || again) throw lost;
+            if (inTransaction || again || !attached) throw lost;
         }
     }
 }

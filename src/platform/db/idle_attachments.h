@@ -27,7 +27,7 @@ public:
     static constexpr std::size_t kCapacity = 8;
 
     static IdleAttachments& Shared();
-    ~IdleAttachments();  // detaches the attachments kept
+    ~IdleAttachments();  // detaches the attachments kept, within kAnswerLimit all told
 
     // Keeps `idle` under `key` (the location, user and role it was made
     // with); when kCapacity are kept already, gives it back instead.
