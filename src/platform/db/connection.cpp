@@ -11,6 +11,7 @@
 #include "platform/db/fb.h"
 #include "platform/db/idle_attachments.h"
 #include "platform/db/names.h"
+#include "platform/db/releaser.h"
 #include "platform/db/statement.h"
 
 namespace quindel::db {
@@ -160,28 +161,13 @@ void Connection::Disconnect() {
 
 void Connection::Release() {
     if (!Connected() || InTransaction()) return;
-    // An attachment ended while it idled (a server restart, the back
-    // office) is let go as a lost one: a detach could wait on it.
-    fb::StatusScope status;
-    try {
-        attachment_->ping(status.get());
-    } catch (const Firebird::FbException& e) {
-        if (const DbError error = fb::ToDbError(e); error.IsConnectionLost()) {
-            Lost(error);
-            return;
-        }
-    }
-    EndReading(reading_);
-    statements_.Clear();
-    std::optional<detail::IdleAttachment> full =
-        detail::IdleAttachments::Shared().Keep(IdleKey(), std::move(attachment_));
+    // Ending what the attachment holds takes round trips, and each would
+    // wait without end on a server that hangs: the releaser's thread makes
+    // them, and the session's next tap never waits on them.
+    detail::Releaser::Shared().Hand(
+        {IdleKey(), ParamValue("Database"), std::move(attachment_), std::move(reading_), std::move(statements_)});
+    statements_ = detail::StatementCache();
     reattach_ = true;
-    if (!full) return;
-    try {
-        Detach(std::move(*full));
-    } catch (const DbError& error) {
-        spdlog::warn("database connection released with an error ({}): {}", ParamValue("Database"), error.what());
-    }
 }
 
 DbError Connection::Lost(const DbError& error) {

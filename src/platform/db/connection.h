@@ -65,13 +65,14 @@ public:
     void Disconnect();  // no-op when not connected
     bool Connected() const { return static_cast<bool>(attachment_); }
     // Lets the attachment go, unless the explicit transaction is open: a
-    // connection that will idle a while holds none. Its prepared statements
-    // and read transaction end; the attachment is kept for the process (a
-    // few at most; the rest are detached), and the next connection that
-    // attaches to the same database as the same user, this one at its next
-    // statement or another, takes it (after a ping within
-    // detail::kAnswerLimit) instead of attaching anew. Connect() takes one
-    // too.
+    // connection that will idle a while holds none. It returns at once,
+    // whatever the server does: on a thread of the process's own, the
+    // prepared statements and read transaction end and the attachment is
+    // kept for the process (a few at most; the rest are detached). The next
+    // connection that attaches to the same database as the same user, this
+    // one at its next statement or another, takes a kept one (after a ping
+    // within detail::kAnswerLimit) instead of attaching anew. Connect()
+    // takes one too.
     void Release();
 
     void StartTransaction();  // raises DbError when one is open already
