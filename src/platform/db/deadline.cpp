@@ -53,8 +53,9 @@ private:
                                                 [](const Deadline* a, const Deadline* b) { return a->at_ < b->at_; });
             if (first == set_.end()) {
                 changed_.wait(lock);
-            } else if (Clock::now() < (*first)->at_) {
-                changed_.wait_until(lock, (*first)->at_);
+            } else if (const Clock::time_point at = (*first)->at_; Clock::now() < at) {
+                // A copy: the deadline may go while the lock is let go.
+                changed_.wait_until(lock, at);
             } else {
                 CutNow(**first);
                 set_.erase(first);
