@@ -29,8 +29,8 @@ std::vector<std::string> StoredConnectionParams() {
 
 TUniMainModule::TUniMainModule() : SQLConectionFirebird(StoredConnectionParams()) {
     // What the waiter reads when the database server went away under the
-    // session (restarted, stopped): the tap did nothing, and the next one
-    // attaches again. The library's own text goes to the log.
+    // session (restarted, stopped, hung): the tap did nothing, and the next
+    // one attaches again. The library's own text goes to the log.
     SQLConectionFirebird.SetLostConnectionText("Sem conexão com o banco de dados. Tente de novo.");
 }
 

@@ -1,12 +1,15 @@
 // The program's sessions at rest: a waiter's phone left idle holds neither
 // a worker thread nor a database attachment (the process keeps it for the
 // next taker), and the next tap takes the session up where it was, on the
-// program's own session classes.
+// program's own session classes. A rest never waits on a database server
+// that hangs.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +21,7 @@
 #include "platform/db/reopen.h"
 #include "support/order_audit.h"
 #include "support/page_client.h"
+#include "support/private_firebird.h"
 #include "support/program_server.h"
 #include "support/regional.h"
 #include "support/run_folder.h"
@@ -91,6 +95,83 @@ TEST(SessionRest, AnIdleWaitersAttachmentIsKeptForTheProcessAndHisNextTapGoesOnW
     EXPECT_EQ(test::AuditOrders(*monitor, sent, tickets.Texts({note}, 10s)), std::vector<std::string>{});
     EXPECT_EQ(OthersThan(*monitor).attachments, atWork);  // taken back, not made anew
     server.Stop();
+}
+
+// Runs `tap` while `firebird` hangs. A tap that waits on the hung server
+// would hold the test for as long as the server hangs: after a minute it
+// is let go on, and the tap counts as not answered.
+bool AnsweredWhileHung(test::PrivateFirebird& firebird, const std::function<void()>& tap) {
+    std::future<void> done = std::async(std::launch::async, tap);
+    const bool answered = done.wait_for(1min) == std::future_status::ready;
+    if (!answered) firebird.Resume();
+    done.get();
+    return answered;
+}
+
+struct HangCase {
+    const char* name;
+    bool restFirst;  // the session rests, and its attachment is kept, before the server hangs
+};
+
+TEST(SessionRest, ADatabaseServerThatHangsNeverHoldsTheNextTapAndTheOrderIsSentOnceItGoesOn) {
+    const HangCase cases[] = {
+        {"the server hangs, then the session rests", false},
+        {"the session rests, then the server hangs", true},
+    };
+    for (const HangCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::PrivateFirebird firebird;
+        test::TestDatabase database(test::kDemoScripts, firebird.Address());
+        test::RunFolder folder;
+        folder.Ini(database.Location());
+        folder.Picture();
+        web::ServerSettings settings = TUniServerModule::Settings();
+        settings.restAfter = 300ms;
+        web::Server& server = test::StartProgramServer(settings);
+
+        auto monitor = database.Connect();
+        test::PageClient page(server.Port());
+        test::Waiter waiter(page, [](test::Touch, double) {});
+        page.Open();
+        waiter.LogIn("Ana", "1234");
+        waiter.ConfirmTable("001");
+        const std::string note =
+            std::string(c.restFirst ? "[rest, hang " : "[hang, rest ") + std::to_string(::getpid()) + "]";
+        waiter.AddFromMenu(test::kFiveProducts.front(), 1, note);
+
+        if (c.restFirst) {
+            const auto deadline = std::chrono::steady_clock::now() + 10s;
+            while (OthersThan(*monitor).transactions > 0 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(50ms);
+            firebird.Hang();
+        } else {
+            firebird.Hang();
+            std::this_thread::sleep_for(5 * settings.restAfter);  // the worker's wait for an event ends, and it rests
+        }
+        // The board, by way of the side menu, needs no database.
+        EXPECT_TRUE(AnsweredWhileHung(firebird, [&] {
+            page.Tap("UnimImageMenu");
+            page.Tap("Item0", "UnimMenu1");
+        }));
+        EXPECT_TRUE(page.Visible("FrameOpcoesMesa"));
+        // The menu's categories do.
+        std::string error;
+        EXPECT_TRUE(AnsweredWhileHung(firebird, [&] {
+            try {
+                page.Tap("UnimImage1", "FrameOpcoesMesa");
+            } catch (const std::runtime_error& e) {
+                error = e.what();
+            }
+        }));
+        EXPECT_EQ(error, "error box: Sem conexão com o banco de dados. Tente de novo.");
+        firebird.Resume();
+
+        test::TicketWatch tickets;
+        waiter.Send();
+        const std::map<std::string, std::string> sent = {{note, "001"}};
+        EXPECT_EQ(test::AuditOrders(*monitor, sent, tickets.Texts({note}, 10s)), std::vector<std::string>{});
+        server.Stop();
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/db/idle_attachments.h"
+#include "platform/db/releaser.h"
 #include "platform/db/statement_cache.h"
 #include "platform/db/transaction.h"
 #include "support/test_database.h"
@@ -342,6 +343,13 @@ std::set<std::int64_t> Attached(Connection& from, const std::vector<std::int64_t
     return found;
 }
 
+// Releases `connection`, and waits until the process's releaser thread has
+// settled what it let go.
+void Released(Connection& connection) {
+    connection.Release();
+    detail::Releaser::Shared().Wait();
+}
+
 TEST_F(ConnectionTest, AReleasedAttachmentIsKeptForTheNextConnectionAsTheSameUser) {
     connection->Execute("CREATE TABLE B (ID INTEGER NOT NULL PRIMARY KEY, TEXTO BLOB SUB_TYPE TEXT)");
     connection->Execute("INSERT INTO B VALUES (1, ?)", {std::string(40000, 'x')});
@@ -357,7 +365,7 @@ TEST_F(ConnectionTest, AReleasedAttachmentIsKeptForTheNextConnectionAsTheSameUse
     read.SetCommandText("SELECT * FROM D");
     read.Open();
     const std::int64_t first = AttachmentId(*connection);
-    connection->Release();
+    Released(*connection);
     EXPECT_FALSE(connection->Connected());
     EXPECT_EQ(Attached(*other, {first}).size(), 1u);
     for (const char* held : {"MON$STATEMENTS", "MON$TRANSACTIONS"}) {
@@ -377,13 +385,13 @@ TEST_F(ConnectionTest, AReleasedAttachmentIsKeptForTheNextConnectionAsTheSameUse
     // An open transaction keeps its attachment.
     connection->StartTransaction();
     connection->Execute("INSERT INTO T VALUES (2, 'dois')");
-    connection->Release();
+    Released(*connection);
     connection->Commit();
     EXPECT_EQ(Count(*other), 2);
 
     // Another connection as the same user takes it; one with a password of
     // its own never does.
-    connection->Release();
+    Released(*connection);
     std::vector<std::string> wrong = database.Params();
     for (std::string& line : wrong)
         if (line.rfind("Password=", 0) == 0) line = "Password=wrong";
@@ -393,7 +401,7 @@ TEST_F(ConnectionTest, AReleasedAttachmentIsKeptForTheNextConnectionAsTheSameUse
     EXPECT_EQ(AttachmentId(*next), first);
 
     // One that died while kept is let go, and the taker attaches anew.
-    next->Release();
+    Released(*next);
     other->Execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?", {first});
     EXPECT_EQ(Count(*connection), 2);
     EXPECT_NE(AttachmentId(*connection), first);
@@ -405,7 +413,7 @@ TEST_F(ConnectionTest, AReleasedAttachmentIsKeptForTheNextConnectionAsTheSameUse
         many.push_back(database.Connect());
         ids.push_back(AttachmentId(*many.back()));
     }
-    for (auto& c : many) c->Release();
+    for (auto& c : many) Released(*c);
     EXPECT_EQ(Attached(*other, ids).size(), detail::IdleAttachments::kCapacity);
 }
 

@@ -2,10 +2,13 @@
 // A Firebird server of one test's own, on a loopback port and in a folder
 // of its own (configuration, security database, lock files, databases), so
 // that a test can stop and start it under a connected session and leave
-// the server every other test uses alone.
+// the server every other test uses alone, or hang it (it still takes
+// connections, and answers nothing) and let it go on.
 //   PrivateFirebird server;
 //   TestDatabase db(kDemoScripts, server.Address());
 //   server.Restart();
+//   server.Hang();    // SIGSTOP
+//   server.Resume();  // SIGCONT
 
 #include <filesystem>
 #include <memory>
@@ -29,6 +32,8 @@ public:
     void Stop();   // TERM, as an administrator stops it; every attachment is gone
     void Start();  // on the same port, with the same databases
     void Restart() { Stop(), Start(); }
+    void Hang() { server_->Freeze(); }
+    void Resume() { server_->Thaw(); }
 
 private:
     std::filesystem::path folder_;

@@ -3,16 +3,15 @@
 #include <ibase.h>
 #include <spdlog/spdlog.h>
 
-#include <mutex>
 #include <optional>
-#include <type_traits>
 #include <utility>
-#include <vector>
 
+#include "platform/db/deadline.h"
 #include "platform/db/error.h"
 #include "platform/db/fb.h"
 #include "platform/db/idle_attachments.h"
 #include "platform/db/names.h"
+#include "platform/db/releaser.h"
 #include "platform/db/statement.h"
 
 namespace quindel::db {
@@ -29,17 +28,6 @@ std::string TransactionVerb(std::string_view sql) {
     return upper == "COMMIT" || upper == "ROLLBACK" ? upper : std::string();
 }
 
-// Keeps `owner` (and what it holds) for the rest of the process, never
-// destroyed, and reachable from a list, so that a leak check does not count
-// it as lost. Sessions on several threads may lose their attachments at once.
-template <typename Owner>
-void Abandon(Owner&& owner) {
-    static std::mutex guard;
-    static auto* kept = new std::vector<const void*>();
-    std::lock_guard lock(guard);
-    kept->push_back(new std::decay_t<Owner>(std::move(owner)));
-}
-
 // Ends the read-only transaction of reads; one that cannot end (a lost
 // connection) is let go all the same.
 void EndReading(fb::Ref<Firebird::ITransaction>& reading) {
@@ -50,6 +38,21 @@ void EndReading(fb::Ref<Firebird::ITransaction>& reading) {
     } catch (const Firebird::FbException&) {
         reading.Reset();
     }
+}
+
+enum class Ping { Answered, Failed, Silent };
+
+// The ping of a kept attachment before it is taken, within kAnswerLimit:
+// the taker is a tap, which must not wait on a server that hangs.
+Ping PingKept(Firebird::IAttachment* attachment) {
+    detail::Deadline deadline(attachment, detail::Clock::now() + detail::kAnswerLimit);
+    fb::StatusScope status;
+    try {
+        attachment->ping(status.get());
+    } catch (const Firebird::FbException&) {
+        return deadline.Cut() ? Ping::Silent : Ping::Failed;
+    }
+    return deadline.Cut() ? Ping::Silent : Ping::Answered;
 }
 
 // A detach that fails (a lost connection) still lets the attachment go.
@@ -95,15 +98,16 @@ std::string Connection::IdleKey() const {
 
 bool Connection::TakeIdle() {
     while (std::optional<detail::IdleAttachment> idle = detail::IdleAttachments::Shared().Take(IdleKey())) {
-        fb::StatusScope status;
-        try {
-            (*idle)->ping(status.get());
-        } catch (const Firebird::FbException&) {
-            Abandon(std::move(*idle));  // died while kept: let go as a lost one
-            continue;
+        const Ping ping = PingKept(idle->get());
+        if (ping == Ping::Answered) {
+            attachment_ = std::move(*idle);
+            return true;
         }
-        attachment_ = std::move(*idle);
-        return true;
+        // Died while kept (a restart: the next one may be alive), or its
+        // server gave no answer (the next one would keep the tap waiting as
+        // long): let go as a lost one.
+        fb::Abandon(std::move(*idle));
+        if (ping == Ping::Silent) return false;
     }
     return false;
 }
@@ -126,6 +130,11 @@ void Connection::Connect() {
         if (!role.empty()) dpb->insertString(status.get(), isc_dpb_sql_role_name, role.c_str());
         dpb->insertString(status.get(), isc_dpb_lc_ctype, "UTF8");
         dpb->insertInt(status.get(), isc_dpb_sql_dialect, 3);
+        // The handshake with a server that takes the connection and gives no
+        // answer (hung) fails after this, not after the client's configured
+        // ConnectionTimeout (180 s). The attach proper that follows (the
+        // user's authentication, opening the database) has no limit here.
+        dpb->insertInt(status.get(), isc_dpb_connect_timeout, static_cast<int>(detail::kAnswerLimit.count()));
         attachment_.Reset(provider->attachDatabase(status.get(), location.c_str(), dpb->getBufferLength(status.get()),
                                                    dpb->getBuffer(status.get())));
     } catch (const Firebird::FbException& e) {
@@ -152,40 +161,21 @@ void Connection::Disconnect() {
 
 void Connection::Release() {
     if (!Connected() || InTransaction()) return;
-    // An attachment ended while it idled (a server restart, the back
-    // office) is let go as a lost one: a detach could wait on it.
-    fb::StatusScope status;
-    try {
-        attachment_->ping(status.get());
-    } catch (const Firebird::FbException& e) {
-        if (const DbError error = fb::ToDbError(e); error.IsConnectionLost()) {
-            Lost(error);
-            return;
-        }
-    }
-    EndReading(reading_);
-    statements_.Clear();
-    std::optional<detail::IdleAttachment> full =
-        detail::IdleAttachments::Shared().Keep(IdleKey(), std::move(attachment_));
+    // Ending what the attachment holds takes round trips, and each would
+    // wait without end on a server that hangs: the releaser's thread makes
+    // them, and the session's next tap never waits on them.
+    detail::Releaser::Shared().Hand(
+        {IdleKey(), ParamValue("Database"), std::move(attachment_), std::move(reading_), std::move(statements_)});
+    statements_ = detail::StatementCache();
     reattach_ = true;
-    if (!full) return;
-    try {
-        Detach(std::move(*full));
-    } catch (const DbError& error) {
-        spdlog::warn("database connection released with an error ({}): {}", ParamValue("Database"), error.what());
-    }
 }
 
 DbError Connection::Lost(const DbError& error) {
     spdlog::warn("database connection lost ({}): {}", ParamValue("Database"), error.what());
-    // The server knows none of these any more, and releasing them may wait
-    // for an answer it never sends (seen once the attachment was ended
-    // through MON$ATTACHMENTS): they are let go unreleased. A few objects
-    // per loss stay behind; losses are rare.
-    Abandon(std::move(transaction_));
-    Abandon(std::move(reading_));
-    Abandon(std::move(statements_));
-    Abandon(std::move(attachment_));
+    fb::Abandon(std::move(transaction_));
+    fb::Abandon(std::move(reading_));
+    fb::Abandon(std::move(statements_));
+    fb::Abandon(std::move(attachment_));
     statements_ = detail::StatementCache();
     reattach_ = true;
     return DbError(lostText_.empty() ? error.what() : lostText_, error.SqlState(), error.GdsCodes());

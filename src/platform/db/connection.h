@@ -21,9 +21,10 @@
 // a statement finds it lost, the connection lets it go and attaches again,
 // once, and runs the statement again; inside the explicit transaction it
 // does not: the transaction died with the attachment, so the statement
-// fails, and the next one attaches again. A loss that reaches the caller
-// carries the text set with SetLostConnectionText (the library's own goes
-// to the log).
+// fails, and the next one attaches again. An attach that fails (the server
+// is away, or gave no answer within detail::kAnswerLimit) fails the
+// statement too, at once. A loss that reaches the caller carries the text
+// set with SetLostConnectionText (the library's own goes to the log).
 
 #include <cstdint>
 #include <memory>
@@ -64,11 +65,13 @@ public:
     void Disconnect();  // no-op when not connected
     bool Connected() const { return static_cast<bool>(attachment_); }
     // Lets the attachment go, unless the explicit transaction is open: a
-    // connection that will idle a while holds none. Its prepared statements
-    // and read transaction end; the attachment is kept for the process (a
-    // few at most; the rest are detached), and the next connection that
-    // attaches to the same database as the same user, this one at its next
-    // statement or another, takes it instead of attaching anew. Connect()
+    // connection that will idle a while holds none. It returns at once,
+    // whatever the server does: on a thread of the process's own, the
+    // prepared statements and read transaction end and the attachment is
+    // kept for the process (a few at most; the rest are detached). The next
+    // connection that attaches to the same database as the same user, this
+    // one at its next statement or another, takes a kept one (after a ping
+    // within detail::kAnswerLimit) instead of attaching anew. Connect()
     // takes one too.
     void Release();
 
@@ -110,7 +113,7 @@ private:
     // and role, the lines it was made with.
     std::string IdleKey() const;
     // Takes a kept attachment made as this connection would make its own,
-    // if one is alive.
+    // if one is alive; none once one gave no answer.
     bool TakeIdle();
 
     std::string lostText_;
@@ -131,9 +134,12 @@ auto Connection::Run(Attempt&& attempt) -> decltype(attempt()) {
             return attempt();
         } catch (const DbError& error) {
             if (!error.IsConnectionLost()) throw;
+            // A server that just refused an attach, or gave it no answer,
+            // would do the same at once again.
+            const bool attached = Connected();
             const bool inTransaction = InTransaction();
             DbError lost = Lost(error);
-            if (inTransaction || again) throw lost;
+            if (inTransaction || again || !attached) throw lost;
         }
     }
 }

@@ -24,8 +24,11 @@ bool DbError::IsUpdateConflict() const {
 }
 
 bool DbError::IsConnectionLost() const {
-    static constexpr std::array<std::intptr_t, 6> lost = {isc_network_error, isc_net_read_err, isc_net_write_err,
-                                                          isc_conn_lost,     isc_shutdown,     isc_att_shutdown};
+    // isc_connect_reject is all an attach says when the handshake's time
+    // ran out on a server that hangs.
+    static constexpr std::array<std::intptr_t, 7> lost = {isc_network_error, isc_net_read_err, isc_net_write_err,
+                                                          isc_conn_lost,     isc_shutdown,     isc_att_shutdown,
+                                                          isc_connect_reject};
     return std::any_of(lost.begin(), lost.end(), [this](std::intptr_t c) { return HasCode(c); });
 }
 

@@ -24,7 +24,8 @@ public:
     bool IsKeyViolation() const;    // primary or unique key already holds the value
     bool IsUpdateConflict() const;  // another transaction changed or locked the row
     // The attachment is gone (the server restarted, was stopped, or ended
-    // it): it never recovers, only a new one does.
+    // it): it never recovers, only a new one does. Or the server did not
+    // take a new one (it gave the handshake no answer in time).
     bool IsConnectionLost() const;
 
 private:

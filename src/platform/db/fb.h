@@ -5,12 +5,15 @@
 //   fb::Ref<Firebird::IStatement> statement(attachment->prepare(...));
 //   ...                        // a throw releases it
 //   statement.Free(status);    // ends it on the server; released either way
+//   fb::Abandon(std::move(attachment));  // lost: never released
 
 #include <firebird/Interface.h>
 
+#include <mutex>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/db/error.h"
 
@@ -85,6 +88,21 @@ private:
 
     T* object_ = nullptr;
 };
+
+// Keeps `owner` (and what it holds) for the rest of the process, never
+// destroyed, and reachable from a list, so that a leak check does not count
+// it as lost. What a lost attachment held is let go so: the server knows
+// none of it any more, and releasing it may wait for an answer it never
+// sends (seen once the attachment was ended through MON$ATTACHMENTS). A few
+// objects per loss stay behind; losses are rare. Any thread may abandon,
+// even as the process exits, so the list is never destroyed either.
+template <typename Owner>
+void Abandon(Owner&& owner) {
+    static auto* guard = new std::mutex();
+    static auto* kept = new std::vector<const void*>();
+    std::lock_guard lock(*guard);
+    kept->push_back(new std::decay_t<Owner>(std::move(owner)));
+}
 
 // A status wrapper that is disposed of with the scope.
 class StatusScope {

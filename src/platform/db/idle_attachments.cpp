@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/db/deadline.h"
+
 namespace quindel::db::detail {
 
 IdleAttachments& IdleAttachments::Shared() {
@@ -13,12 +15,16 @@ IdleAttachments& IdleAttachments::Shared() {
 }
 
 IdleAttachments::~IdleAttachments() {
+    // A server that hangs must not hold the exit: the detaches get the
+    // limit once, all told.
+    const Clock::time_point by = Clock::now() + kAnswerLimit;
     for (Entry& entry : kept_) {
+        Deadline deadline(entry.idle.get(), by);
         fb::StatusScope status;
         try {
             entry.idle.Detach(status.get());
         } catch (const Firebird::FbException&) {
-            // Gone with the server already.
+            // Gone with the server already, or cut.
         }
     }
 }

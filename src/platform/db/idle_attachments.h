@@ -1,8 +1,8 @@
 #pragma once
 // Internal to the data layer: attachments that idle connections let go
-// (Connection::Release), kept, a few for the process, for the next
-// connection to the same database as the same user to take instead of
-// attaching anew. Attaching costs 20 ms to over 100 ms (the user's
+// (Connection::Release, settled by the Releaser), kept, a few for the
+// process, for the next connection to the same database as the same user
+// to take instead of attaching anew. Attaching costs 20 ms to over 100 ms (the user's
 // authentication, and opening the database when no one else has it open);
 // taking a kept one costs a ping. A kept attachment holds no transaction
 // and no prepared statement, so that it never keeps the back office from
@@ -27,7 +27,7 @@ public:
     static constexpr std::size_t kCapacity = 8;
 
     static IdleAttachments& Shared();
-    ~IdleAttachments();  // detaches the attachments kept
+    ~IdleAttachments();  // detaches the attachments kept, within kAnswerLimit all told
 
     // Keeps `idle` under `key` (the location, user and role it was made
     // with); when kCapacity are kept already, gives it back instead.
