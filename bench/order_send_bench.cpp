@@ -2,13 +2,18 @@
 // on a fresh demo database on the test server (scripts/services/firebird
 // start), with the database's forced writes on. Production printers are
 // switched off in the database: only the write is measured.
-//   order_send_bench [rounds]
+//   order_send_bench [rounds] [sections, e.g. 1 or 1,4; default all]
 //
 // 1. One session, new orders, against the floor: one bare client-library
 //    loop that stores the same rows the engine stores (the header, lines and
 //    extras with every column, the note as a blob, the table's row and the
 //    day's counter), statements prepared once, one transaction per order.
-//    Three runs, each a ratio of its own.
+//    Seven runs, each a ratio of its own (send and floor a few seconds
+//    apart), then the least, the median and the most of the seven.
+//    Then the rewrite against a new order of the same lines: a table whose
+//    stored order has the 10 lines is loaded, 2 lines are added (12 written)
+//    and sent, against a new order of those 12 lines; seven runs the same way.
+//    The load average is printed with each.
 // 2. New orders by 1, 8, 64 and 128 sessions started at the same instant,
 //    each on a table of its own: sends/s and failed sends.
 // 3. 64 and 500 waiters sending three new orders each at a waiter's pace
@@ -57,12 +62,31 @@ using Clock = std::chrono::steady_clock;
 constexpr int kLinhas = 10;
 constexpr int kExtras = 2;
 constexpr int kMesas = 500;
+// Runs of section 1, each a ratio of its own.
+constexpr int kExecucoes = 7;
 // Products with at least two extras; 21, 22 and 31 ask for a pick-up number.
 constexpr int kProdutos[kLinhas] = {21, 22, 5, 13, 16, 17, 20, 31, 21, 22};
 
 Firebird::IMaster* master = Firebird::fb_get_master_interface();
 
 double Segundos(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Line i's product (from 1; past the tenth the list starts again).
+int Produto(int i) { return kProdutos[(i - 1) % kLinhas]; }
+
+double CargaMedia() {
+    double carga[1] = {0};
+    return getloadavg(carga, 1) == 1 ? carga[0] : -1;
+}
+
+// "least / median / most" of `razoes`.
+std::string Resumo(std::vector<double> razoes) {
+    std::sort(razoes.begin(), razoes.end());
+    char texto[96];
+    std::snprintf(texto, sizeof texto, "min %.2fx, median %.2fx, max %.2fx", razoes.front(), razoes[razoes.size() / 2],
+                  razoes.back());
+    return texto;
+}
 
 std::vector<std::string> Parametros(const std::string& local) {
     return {"DataBase=" + local, "User_Name=sysdba", std::string("Password=") + quindel::test::kSysdbaPassword};
@@ -96,17 +120,23 @@ struct Garcom {
         motor->CarregarPedidoMesa();
     }
 
-    void PrepararPedido() {
+    void PrepararPedido(int linhas = kLinhas) {
         modulo.SisCodigo_Mesa = mesa;
         modulo.SisCodigo_Pedido = 0;
+        motor->CDSProduto_Grid.EmptyDataSet();
+        motor->CDSDetalhesProduto.EmptyDataSet();
+        Acrescentar(1, linhas);
+    }
+
+    // Lines `primeira` to `ultima` as confirmed products, after those the
+    // working order holds.
+    void Acrescentar(int primeira, int ultima) {
         quindel::db::MemTable& grid = motor->CDSProduto_Grid;
         quindel::db::MemTable& extras = motor->CDSDetalhesProduto;
-        grid.EmptyDataSet();
-        extras.EmptyDataSet();
-        for (int i = 1; i <= kLinhas; ++i) {
+        for (int i = primeira; i <= ultima; ++i) {
             grid.Append();
             grid.FieldByName("Item").SetAsInteger(i);
-            grid.FieldByName("Codigo_Produto").SetAsInteger(kProdutos[i - 1]);
+            grid.FieldByName("Codigo_Produto").SetAsInteger(Produto(i));
             grid.FieldByName("Referencia_Produto").SetAsString("REF" + std::to_string(i));
             grid.FieldByName("Nome_Produto").SetAsString("Produto de teste " + std::to_string(i));
             grid.FieldByName("Unidade_Produto").SetAsString("UN");
@@ -120,7 +150,7 @@ struct Garcom {
             for (int d = 1; d <= kExtras; ++d) {
                 extras.Append();
                 extras.FieldByName("ITEM").SetAsInteger(i);
-                extras.FieldByName("CODIGO_PRODUTO").SetAsInteger(kProdutos[i - 1]);
+                extras.FieldByName("CODIGO_PRODUTO").SetAsInteger(Produto(i));
                 extras.FieldByName("CODIGO_DETALHE").SetAsInteger(d);
                 extras.FieldByName("VALOR_DETALHE").SetAsCurrency(quindel::Currency::fromRaw(25000));
                 extras.Post();
@@ -444,6 +474,34 @@ double EnvioDeUm(const std::string& local, int rodadas) {
     return 1000 * r.segundos / rodadas;
 }
 
+// One session on table 001, alternating in each round a new order of 12
+// lines and the rewrite of a stored order of 10 lines (loaded, then 2 lines
+// added: the same 12 written). Returns ms per send: new, rewrite.
+std::pair<double, double> NovoERegravado(const std::string& local, int rodadas) {
+    double novo = 0, regravado = 0;
+    std::thread([&] {
+        Garcom garcom(local, 1);
+        auto enviar = [&](double& soma) {
+            const auto t0 = Clock::now();
+            if (!garcom.Enviar()) throw std::runtime_error("a single session's send failed");
+            soma += 1000 * Segundos(Clock::now() - t0);
+        };
+        for (int r = 0; r < rodadas; ++r) {
+            garcom.LiberarMesa();
+            garcom.PrepararPedido(kLinhas + 2);
+            enviar(novo);
+            garcom.LiberarMesa();
+            garcom.PrepararPedido();
+            double semTempo = 0;
+            enviar(semTempo);
+            garcom.Carregar(1);
+            garcom.Acrescentar(kLinhas + 1, kLinhas + 2);
+            enviar(regravado);
+        }
+    }).join();
+    return {novo / rodadas, regravado / rodadas};
+}
+
 // `sessoes` connections each committing `cada` transactions of one UPDATE
 // at once: commits per second.
 double Commits(const std::string& local, int sessoes, int cada) {
@@ -474,6 +532,10 @@ double Commits(const std::string& local, int sessoes, int cada) {
 
 int main(int argc, char** argv) {
     const int rodadas = argc > 1 ? std::atoi(argv[1]) : 50;
+    const std::string secoes = argc > 2 ? std::string(",") + argv[2] + "," : "";
+    auto Secao = [&](int n) {
+        return secoes.empty() || secoes.find("," + std::to_string(n) + ",") != std::string::npos;
+    };
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     quindel::rtl::FormatSettings regional;
     regional.decimalSeparator = ",";
@@ -518,87 +580,114 @@ int main(int argc, char** argv) {
         Enviar(local, 1, 5, Envio::Novo);  // warms the server's caches up
         Piso(banco, &status, 1, 5);
 
-        std::printf("\n1. one session, new order, against the floor (same rows, prepared once, one transaction)\n");
-        int pisoProximo = 100;
-        for (int run = 1; run <= 3; ++run) {
-            const double envio = EnvioDeUm(local, rodadas);
-            const double piso = 1000 * Piso(banco, &status, pisoProximo, rodadas);
-            pisoProximo += rodadas;
-            std::printf("   run %d: send %6.2f ms, floor %6.2f ms, ratio %.2fx\n", run, envio, piso, envio / piso);
-        }
+        if (Secao(1)) {
+            std::printf("\n1. one session, new order, against the floor (same rows, prepared once, one transaction)\n");
+            int pisoProximo = 100;
+            std::vector<double> razoes;
+            for (int run = 1; run <= kExecucoes; ++run) {
+                const double envio = EnvioDeUm(local, rodadas);
+                const double piso = 1000 * Piso(banco, &status, pisoProximo, rodadas);
+                pisoProximo += rodadas;
+                razoes.push_back(envio / piso);
+                std::printf("   run %d: send %6.2f ms, floor %6.2f ms, ratio %.2fx, load %.1f\n", run, envio, piso,
+                            envio / piso, CargaMedia());
+            }
+            std::printf("   send / floor: %s\n", Resumo(razoes).c_str());
 
-        std::printf("\n2. new orders, sessions started at the same instant (%d rounds of 1 send each)\n", rodadas / 5);
-        double umaSessao = 0;
-        for (int sessoes : {1, 8, 64, 128}) {
-            Resultado r = Enviar(local, sessoes, std::max(2, rodadas / 5), Envio::Novo);
-            const double porSegundo = r.envios / r.segundos;
-            if (sessoes == 1) umaSessao = porSegundo;
             std::printf(
-                "   %3d sessions: %7.1f sends/s (%4.1fx one session), %d of %d failed, p50 %.0f ms, p99 %.0f ms\n",
-                sessoes, porSegundo, porSegundo / umaSessao, r.falhas, r.envios, r.Percentil(0.5), r.Percentil(0.99));
+                "\n1b. one session, a stored order of %d lines loaded, 2 added, sent, against a new order of "
+                "the same %d lines\n",
+                kLinhas, kLinhas + 2);
+            razoes.clear();
+            for (int run = 1; run <= kExecucoes; ++run) {
+                const auto [novo, regravado] = NovoERegravado(local, rodadas);
+                razoes.push_back(regravado / novo);
+                std::printf("   run %d: rewrite %6.2f ms, new %6.2f ms, ratio %.2fx, load %.1f\n", run, regravado, novo,
+                            regravado / novo, CargaMedia());
+            }
+            std::printf("   rewrite / new: %s\n", Resumo(razoes).c_str());
         }
 
-        std::printf("\n3. new orders at a waiter's pace (3 sends each, 0 to 20 s apart)\n");
-        for (int garcons : {64, kMesas}) {
-            Resultado r = Enviar(local, garcons, 3, Envio::Novo, 20.0);
-            std::printf("   %3d waiters: %7.1f sends/s, %d of %d failed, p50 %.0f ms, p99 %.0f ms\n", garcons,
-                        r.envios / r.segundos, r.falhas, r.envios, r.Percentil(0.5), r.Percentil(0.99));
+        double umaSessao = 0;
+        if (Secao(2)) {
+            std::printf("\n2. new orders, sessions started at the same instant (%d rounds of 1 send each)\n",
+                        rodadas / 5);
+            for (int sessoes : {1, 8, 64, 128}) {
+                Resultado r = Enviar(local, sessoes, std::max(2, rodadas / 5), Envio::Novo);
+                const double porSegundo = r.envios / r.segundos;
+                if (sessoes == 1) umaSessao = porSegundo;
+                std::printf(
+                    "   %3d sessions: %7.1f sends/s (%4.1fx one session), %d of %d failed, p50 %.0f ms, p99 %.0f ms\n",
+                    sessoes, porSegundo, porSegundo / umaSessao, r.falhas, r.envios, r.Percentil(0.5),
+                    r.Percentil(0.99));
+            }
         }
-
-        std::printf("\n4. written again (the table's order loaded, then sent)\n");
-        for (int sessoes : {1, 8}) {
-            Enviar(local, sessoes, 1, Envio::Novo);
-            Resultado r = Enviar(local, sessoes, std::max(2, rodadas / 5), Envio::Regravado);
-            std::printf("   %3d sessions: %7.1f sends/s, %d of %d failed, p50 %.0f ms\n", sessoes,
-                        r.envios / r.segundos, r.falhas, r.envios, r.Percentil(0.5));
+        if (Secao(3)) {
+            std::printf("\n3. new orders at a waiter's pace (3 sends each, 0 to 20 s apart)\n");
+            for (int garcons : {64, kMesas}) {
+                Resultado r = Enviar(local, garcons, 3, Envio::Novo, 20.0);
+                std::printf("   %3d waiters: %7.1f sends/s, %d of %d failed, p50 %.0f ms, p99 %.0f ms\n", garcons,
+                            r.envios / r.segundos, r.falhas, r.envios, r.Percentil(0.5), r.Percentil(0.99));
+            }
         }
-
-        std::printf("\n5. one session's new order with 300,000 stored orders (600,000 lines)\n");
-        const double vazio = EnvioDeUm(local, rodadas);
-        {
-            quindel::db::Connection admin(Parametros(local));
-            admin.Connect();
-            admin.Execute("DROP INDEX IX_PEDIDO_EMPRESA_CODIGO_DESC");
-            admin.Execute("DROP INDEX IX_PEDIDO_PRODUTO_PEDIDO");
+        if (Secao(4)) {
+            std::printf("\n4. written again (the table's order loaded, then sent)\n");
+            for (int sessoes : {1, 8}) {
+                Enviar(local, sessoes, 1, Envio::Novo);
+                Resultado r = Enviar(local, sessoes, std::max(2, rodadas / 5), Envio::Regravado);
+                std::printf("   %3d sessions: %7.1f sends/s, %d of %d failed, p50 %.0f ms\n", sessoes,
+                            r.envios / r.segundos, r.falhas, r.envios, r.Percentil(0.5));
+            }
         }
-        EncherHistorico(local);
-        const double semIndices = EnvioDeUm(local, rodadas);
-        {
-            quindel::db::Connection admin(Parametros(local));
-            admin.Connect();
-            admin.Execute(
-                "CREATE DESCENDING INDEX IX_PEDIDO_EMPRESA_CODIGO_DESC ON PEDIDO (CODIGO_EMPRESA, CODIGO_PEDIDO)");
-            admin.Execute("CREATE INDEX IX_PEDIDO_PRODUTO_PEDIDO ON PEDIDO_PRODUTO (CODIGO_PEDIDO)");
+        if (Secao(5)) {
+            std::printf("\n5. one session's new order with 300,000 stored orders (600,000 lines)\n");
+            const double vazio = EnvioDeUm(local, rodadas);
+            {
+                quindel::db::Connection admin(Parametros(local));
+                admin.Connect();
+                admin.Execute("DROP INDEX IX_PEDIDO_EMPRESA_CODIGO_DESC");
+                admin.Execute("DROP INDEX IX_PEDIDO_PRODUTO_PEDIDO");
+            }
+            EncherHistorico(local);
+            const double semIndices = EnvioDeUm(local, rodadas);
+            {
+                quindel::db::Connection admin(Parametros(local));
+                admin.Connect();
+                admin.Execute(
+                    "CREATE DESCENDING INDEX IX_PEDIDO_EMPRESA_CODIGO_DESC ON PEDIDO (CODIGO_EMPRESA, CODIGO_PEDIDO)");
+                admin.Execute("CREATE INDEX IX_PEDIDO_PRODUTO_PEDIDO ON PEDIDO_PRODUTO (CODIGO_PEDIDO)");
+            }
+            const double comIndices = EnvioDeUm(local, rodadas);
+            std::printf("   before (a few thousand orders)  %6.2f ms\n", vazio);
+            std::printf("   without the two indexes         %6.2f ms (%.2fx)\n", semIndices, semIndices / vazio);
+            std::printf("   with them                       %6.2f ms (%.2fx)\n", comIndices, comIndices / vazio);
         }
-        const double comIndices = EnvioDeUm(local, rodadas);
-        std::printf("   before (a few thousand orders)  %6.2f ms\n", vazio);
-        std::printf("   without the two indexes         %6.2f ms (%.2fx)\n", semIndices, semIndices / vazio);
-        std::printf("   with them                       %6.2f ms (%.2fx)\n", comIndices, comIndices / vazio);
-
-        std::printf("\n6. section 2 without pick-up numbers (no product asks for one)\n");
-        {
-            quindel::db::Connection admin(Parametros(local));
-            admin.Connect();
-            admin.Execute("UPDATE PRODUTO SET SENHA_PRODUTO = 'N'");
+        if (Secao(6)) {
+            std::printf("\n6. section 2 without pick-up numbers (no product asks for one)\n");
+            {
+                quindel::db::Connection admin(Parametros(local));
+                admin.Connect();
+                admin.Execute("UPDATE PRODUTO SET SENHA_PRODUTO = 'N'");
+            }
+            for (int sessoes : {1, 8}) {
+                Resultado r = Enviar(local, sessoes, std::max(2, rodadas / 5), Envio::Novo);
+                const double porSegundo = r.envios / r.segundos;
+                if (sessoes == 1) umaSessao = porSegundo;
+                std::printf("   %3d sessions: %7.1f sends/s (%4.1fx one session), %d of %d failed\n", sessoes,
+                            porSegundo, porSegundo / umaSessao, r.falhas, r.envios);
+            }
         }
-        for (int sessoes : {1, 8}) {
-            Resultado r = Enviar(local, sessoes, std::max(2, rodadas / 5), Envio::Novo);
-            const double porSegundo = r.envios / r.segundos;
-            if (sessoes == 1) umaSessao = porSegundo;
-            std::printf("   %3d sessions: %7.1f sends/s (%4.1fx one session), %d of %d failed\n", sessoes, porSegundo,
-                        porSegundo / umaSessao, r.falhas, r.envios);
+        if (Secao(7)) {
+            std::printf("\n7. the server's commits alone: one UPDATE of a table's row and its commit, %d each\n",
+                        rodadas * 4);
+            double umaLinha = 0;
+            for (int linhas : {1, 8}) {
+                const double porSegundo = Commits(local, linhas, rodadas * 4);
+                if (linhas == 1) umaLinha = porSegundo;
+                std::printf("   %3d sessions: %7.1f commits/s (%4.1fx one session)\n", linhas, porSegundo,
+                            porSegundo / umaLinha);
+            }
         }
-
-        std::printf("\n7. the server's commits alone: one UPDATE of a table's row and its commit, %d each\n",
-                    rodadas * 4);
-        double umaLinha = 0;
-        for (int linhas : {1, 8}) {
-            const double porSegundo = Commits(local, linhas, rodadas * 4);
-            if (linhas == 1) umaLinha = porSegundo;
-            std::printf("   %3d sessions: %7.1f commits/s (%4.1fx one session)\n", linhas, porSegundo,
-                        porSegundo / umaLinha);
-        }
-
         banco->dropDatabase(&status);
         banco = nullptr;
     } catch (const Firebird::FbException& e) {

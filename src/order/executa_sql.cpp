@@ -6,10 +6,11 @@
 
 namespace quindel {
 
-bool TUniFrameGravaPedido::ExecutaSQL(const std::string& VSSql) {
+bool TUniFrameGravaPedido::ExecutaSQL(const std::string& VSSql, std::vector<db::Value> valores) {
     try {
         CDSExecuta.Close();
         CDSExecuta.SetCommandText(VSSql);
+        CDSExecuta.SetParams(std::move(valores));
         CDSExecuta.Execute();
     } catch (const std::exception& e) {
         // The waiter sees only the fixed text; the cause goes to the log.

@@ -109,9 +109,9 @@ public:
     // still have failed after the commit.
     bool PedidoGravadoNoBanco() const { return pedidoGravadoNoBanco_; }
 
-    // Runs one statement without rows; every failure becomes the error
-    // "Erro na Execução do SQL ## ".
-    bool ExecutaSQL(const std::string& VSSql);
+    // Runs one statement without rows (`valores` bound to its markers);
+    // every failure becomes the error "Erro na Execução do SQL ## ".
+    bool ExecutaSQL(const std::string& VSSql, std::vector<db::Value> valores = {});
 
     // The highest CampoRetorno of Tabela (rows matching ClausulaWhere when it
     // is not empty) plus 1.
@@ -142,6 +142,8 @@ public:
     std::function<void()> AoEnviarPedido;
 
 private:
+    // Whether a product of the working order's lines asks for a pick-up number.
+    bool AlgumProdutoPedeSenha();
     // The write, inside one transaction; returns the order as it stored it.
     // Its steps, in order: lock the table's MESA row and read its order
     // code; lock the order's header and read its stored lines; the lines to

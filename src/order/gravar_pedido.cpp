@@ -20,14 +20,12 @@
 
 #include "order/falhas_gravacao.h"
 #include "order/numeros_do_processo.h"
-#include "order/texto_sql.h"
 #include "order/trava.h"
 #include "platform/db/error.h"
 #include "platform/db/field.h"
 #include "platform/db/reopen.h"
 #include "platform/db/transaction.h"
 #include "platform/rtl/date_time.h"
-#include "platform/rtl/strings.h"
 #include "platform/web/messages.h"
 #include "session/main_module.h"
 
@@ -130,17 +128,25 @@ PedidoGravado TUniFrameGravaPedido::GravarNaTransacao(const std::string& Situaca
     TUniMainModule& sessao = UniMainModule();
     db::Transaction transacao(sessao.SQLConectionFirebird);
     std::int32_t codigo = TravarMesa();
+    const bool pedidoNovo = codigo <= 0;
     const PedidoGravado gravado = TravarPedidoGravado(codigo);
     // When another session wrote the order since this one loaded it, what
     // it stored stays and this session's new lines go after it.
     const std::vector<LinhaGravada> linhas =
         gravado == pedidoCarregado_ ? LinhasDoPedidoDeTrabalho(false) : LinhasMescladas(gravado);
     codigo = GravarCabecalho(codigo, Situacao, TotalDasLinhas(linhas));
-    ApagarLinhasGravadas(codigo);
+    // A new order's code is this process's own and its header was just
+    // inserted: it has no stored lines to delete.
+    if (!pedidoNovo) ApagarLinhasGravadas(codigo);
+    // From here a line's or an extra's row can only be missing: GravarLinha
+    // reads once per chain, for its columns, and then appends.
+    CDSGravaPedido_Produto.Close();
+    CDSGravaPedido_ProdutoDet.Close();
     for (std::size_t i = 0; i < linhas.size(); ++i) GravarLinha(codigo, static_cast<std::int32_t>(i + 1), linhas[i]);
     GravarMesa(codigo, linhas.empty() ? "L" : Situacao);
-    // Read under the locks still held: exactly what this write stored.
-    PedidoGravado escrito = LerPedidoGravado(sessao.SQLConectionFirebird, sessao.SisCodigo_Empresa, codigo);
+    // Read under the locks still held: exactly what this write stored. The
+    // notes are the ones just written, not fetched again blob by blob.
+    PedidoGravado escrito = LerPedidoGravado(sessao.SQLConectionFirebird, sessao.SisCodigo_Empresa, codigo, &linhas);
     // Last, so that the day's counter is locked only for the commit.
     GravarSenha(codigo);
     transacao.Commit();
@@ -150,7 +156,7 @@ PedidoGravado TUniFrameGravaPedido::GravarNaTransacao(const std::string& Situaca
 
 std::int32_t TUniFrameGravaPedido::TravarMesa() {
     const std::string& mesa = UniMainModule().SisCodigo_Mesa;
-    if (!Travar(CDSTrava, "SELECT CODIGO_PEDIDO FROM MESA WHERE CODIGO_MESA = " + rtl::QuotedStr(mesa) + " WITH LOCK"))
+    if (!Travar(CDSTrava, "SELECT CODIGO_PEDIDO FROM MESA WHERE CODIGO_MESA = ? WITH LOCK", {mesa}))
         throw MesaNaoCadastrada();
     CDSTrava.First();
     return static_cast<std::int32_t>(CDSTrava.FieldByName("CODIGO_PEDIDO").AsInteger());
@@ -160,9 +166,8 @@ PedidoGravado TUniFrameGravaPedido::TravarPedidoGravado(std::int32_t codigo) {
     TUniMainModule& sessao = UniMainModule();
     if (codigo <= 0) return PedidoGravado{};
     // The header locked against the production tickets of another session.
-    Travar(CDSTrava,
-           "SELECT CODIGO_PEDIDO FROM PEDIDO WHERE CODIGO_EMPRESA = " + std::to_string(sessao.SisCodigo_Empresa) +
-               " AND CODIGO_PEDIDO = " + std::to_string(codigo) + " WITH LOCK");
+    Travar(CDSTrava, "SELECT CODIGO_PEDIDO FROM PEDIDO WHERE CODIGO_EMPRESA = ? AND CODIGO_PEDIDO = ? WITH LOCK",
+           {std::int64_t{sessao.SisCodigo_Empresa}, std::int64_t{codigo}});
     return LerPedidoGravado(sessao.SQLConectionFirebird, sessao.SisCodigo_Empresa, codigo);
 }
 
@@ -177,7 +182,8 @@ std::int32_t TUniFrameGravaPedido::GravarCabecalho(std::int32_t codigo, const st
     sessao.SisCodigo_Pedido = codigo;
     const std::string n = std::to_string(codigo);
 
-    db::Reopen(CDSGravaPedido, "SELECT * FROM PEDIDO WHERE CODIGO_EMPRESA = " + e + " AND CODIGO_PEDIDO = " + n);
+    db::Reopen(CDSGravaPedido, "SELECT * FROM PEDIDO WHERE CODIGO_EMPRESA = ? AND CODIGO_PEDIDO = ?",
+               {std::int64_t{sessao.SisCodigo_Empresa}, std::int64_t{codigo}});
     if (CDSGravaPedido.IsEmpty()) {
         GravarCabecalhoNovo(codigo, Situacao, total);
     } else if (codigoNovo) {
@@ -192,14 +198,10 @@ std::int32_t TUniFrameGravaPedido::GravarCabecalho(std::int32_t codigo, const st
 
 void TUniFrameGravaPedido::ApagarLinhasGravadas(std::int32_t codigo) {
     // The stored lines and their extras are written anew after this.
-    const std::string e = std::to_string(UniMainModule().SisCodigo_Empresa);
-    const std::string n = std::to_string(codigo);
-    ExecutaSQL("DELETE  FROM PEDIDO_PRODUTO WHERE CODIGO_EMPRESA = 1  AND CODIGO_PEDIDO = " + n);
-    ExecutaSQL("DELETE  FROM PEDIDO_PRODUTODET WHERE CODIGO_EMPRESA = " + e + " AND CODIGO_PEDIDO = " + n);
-    // From here a line's or an extra's row can only be missing: GravarLinha
-    // reads once per chain, for its columns, and then appends.
-    CDSGravaPedido_Produto.Close();
-    CDSGravaPedido_ProdutoDet.Close();
+    const std::int64_t n = codigo;
+    ExecutaSQL("DELETE  FROM PEDIDO_PRODUTO WHERE CODIGO_EMPRESA = 1  AND CODIGO_PEDIDO = ?", {n});
+    ExecutaSQL("DELETE  FROM PEDIDO_PRODUTODET WHERE CODIGO_EMPRESA = ? AND CODIGO_PEDIDO = ?",
+               {std::int64_t{UniMainModule().SisCodigo_Empresa}, n});
 }
 
 void TUniFrameGravaPedido::GravarSenha(std::int32_t codigo) {
@@ -209,8 +211,8 @@ void TUniFrameGravaPedido::GravarSenha(std::int32_t codigo) {
     const std::string n = std::to_string(codigo);
     // By the key: the header's totals have changed since it was read.
     CDSExecuta.Close();
-    CDSExecuta.SetCommandText("UPDATE PEDIDO SET SENHA_PEDIDO = " + std::to_string(senha) + " WHERE CODIGO_EMPRESA = " +
-                              std::to_string(UniMainModule().SisCodigo_Empresa) + " AND CODIGO_PEDIDO = " + n);
+    CDSExecuta.SetCommandText("UPDATE PEDIDO SET SENHA_PEDIDO = ? WHERE CODIGO_EMPRESA = ? AND CODIGO_PEDIDO = ?");
+    CDSExecuta.SetParams({std::int64_t{senha}, std::int64_t{UniMainModule().SisCodigo_Empresa}, std::int64_t{codigo}});
     try {
         if (CDSExecuta.Execute() != 1) {
             spdlog::warn("PEDIDO {}: pick-up number {} found no header", n, senha);
@@ -259,12 +261,12 @@ void TUniFrameGravaPedido::GravarCabecalhoNovo(std::int32_t codigo, const std::s
     TUniMainModule& sessao = UniMainModule();
     const std::string hora = rtl::TimeToStr(rtl::Now());
 
-    db::Reopen(CDSTemp,
-               " SELECT * FROM CLIENTE WHERE CODIGO_CLIENTE = " + std::to_string(sessao.ConfigVenda_ClientePadrao));
+    db::Reopen(CDSTemp, " SELECT * FROM CLIENTE WHERE CODIGO_CLIENTE = ?",
+               {std::int64_t{sessao.ConfigVenda_ClientePadrao}});
     const std::string nomeCliente = CDSTemp.FieldByName("NOME_CLIENTE").AsString();
     const std::string cpfCliente = CDSTemp.FieldByName("CPF_CLIENTE").AsString();
-    db::Reopen(CDSTemp,
-               " SELECT * FROM VENDEDOR WHERE CODIGO_VENDEDOR = " + std::to_string(sessao.ConfigVenda_VendedorPadrao));
+    db::Reopen(CDSTemp, " SELECT * FROM VENDEDOR WHERE CODIGO_VENDEDOR = ?",
+               {std::int64_t{sessao.ConfigVenda_VendedorPadrao}});
     const std::string nomeVendedor = CDSTemp.FieldByName("NOME_VENDEDOR").AsString();
 
     auto campo = [this](const char* nome) -> db::Field& { return CDSGravaPedido.FieldByName(nome); };
@@ -302,20 +304,19 @@ void TUniFrameGravaPedido::GravarCabecalhoNovo(std::int32_t codigo, const std::s
 }
 
 void TUniFrameGravaPedido::AtualizarCabecalho(std::int32_t codigo, const std::string& Situacao, Currency total) {
-    const std::string valor = ValorSQL(total);
-    const std::string fim =
-        std::string(" WHERE A.CODIGO_EMPRESA = 1 ") + " AND A.CODIGO_PEDIDO = " + std::to_string(codigo);
-    ExecutaSQL("UPDATE  PEDIDO A SET A.VALOR_BRUTO = " + valor + fim);
-    ExecutaSQL("UPDATE PEDIDO A SET A.VALOR_PEDIDO = " + valor + fim);
-    ExecutaSQL("UPDATE PEDIDO A SET A.VALOR_RECEBIDO = " + valor + fim);
-    ExecutaSQL("UPDATE PEDIDO A SET A.PEDIUCONTA_PEDIDO = " + rtl::QuotedStr(rtl::TimeToStr(rtl::Now())) + fim);
-    if (Situacao == "X") ExecutaSQL("UPDATE PEDIDO A SET A.IMPRIMEFECHAMENTO_MESA = " + rtl::QuotedStr("S") + fim);
+    // The values and the code bound: each text is prepared once per connection.
+    const std::string fim = " WHERE A.CODIGO_EMPRESA = 1  AND A.CODIGO_PEDIDO = ?";
+    const std::int64_t n = codigo;
+    ExecutaSQL("UPDATE  PEDIDO A SET A.VALOR_BRUTO = ?" + fim, {total, n});
+    ExecutaSQL("UPDATE PEDIDO A SET A.VALOR_PEDIDO = ?" + fim, {total, n});
+    ExecutaSQL("UPDATE PEDIDO A SET A.VALOR_RECEBIDO = ?" + fim, {total, n});
+    ExecutaSQL("UPDATE PEDIDO A SET A.PEDIUCONTA_PEDIDO = ?" + fim, {rtl::TimeToStr(rtl::Now()), n});
+    if (Situacao == "X") ExecutaSQL("UPDATE PEDIDO A SET A.IMPRIMEFECHAMENTO_MESA = ?" + fim, {std::string("S"), n});
 }
 
 void TUniFrameGravaPedido::GravarLinha(std::int32_t codigo, std::int32_t posicao, const LinhaGravada& linha) {
     const std::int32_t empresa = UniMainModule().SisCodigo_Empresa;
-    const std::string chave =
-        " WHERE CODIGO_EMPRESA = " + std::to_string(empresa) + " AND CODIGO_PEDIDO = " + std::to_string(codigo);
+    const std::string chave = " WHERE CODIGO_EMPRESA = ? AND CODIGO_PEDIDO = ? AND PEDIDO_ITEM = ?";
 
     // The order's stored lines and extras were deleted in this transaction
     // (ApagarLinhasGravadas, company 1 being every session's): reading the
@@ -323,8 +324,8 @@ void TUniFrameGravaPedido::GravarLinha(std::int32_t codigo, std::int32_t posicao
     // and the first extra of the write read it, for the columns of their
     // chain; the rows after them are appended to the same chain.
     if (!CDSGravaPedido_Produto.Active())
-        db::Reopen(CDSGravaPedido_Produto,
-                   "SELECT * FROM PEDIDO_PRODUTO" + chave + " AND PEDIDO_ITEM =  " + std::to_string(posicao));
+        db::Reopen(CDSGravaPedido_Produto, "SELECT * FROM PEDIDO_PRODUTO" + chave,
+                   {std::int64_t{empresa}, std::int64_t{codigo}, std::int64_t{posicao}});
     CDSGravaPedido_Produto.Append();
     CDSGravaPedido_Produto.FieldByName("CODIGO_EMPRESA").SetAsInteger(empresa);
     CDSGravaPedido_Produto.FieldByName("CODIGO_PEDIDO").SetAsInteger(codigo);
@@ -340,9 +341,9 @@ void TUniFrameGravaPedido::GravarLinha(std::int32_t codigo, std::int32_t posicao
         // reads the row the first stored, and edits it.
         const bool repetido = !gravados.insert(detalhe.codigo).second;
         if (!CDSGravaPedido_ProdutoDet.Active() || repetido)
-            db::Reopen(CDSGravaPedido_ProdutoDet, "SELECT * FROM PEDIDO_PRODUTODET" + chave +
-                                                      " AND PEDIDO_ITEM = " + std::to_string(posicao) +
-                                                      " AND CODIGO_DETALHE = " + std::to_string(detalhe.codigo));
+            db::Reopen(
+                CDSGravaPedido_ProdutoDet, "SELECT * FROM PEDIDO_PRODUTODET" + chave + " AND CODIGO_DETALHE = ?",
+                {std::int64_t{empresa}, std::int64_t{codigo}, std::int64_t{posicao}, std::int64_t{detalhe.codigo}});
         if (repetido && !CDSGravaPedido_ProdutoDet.IsEmpty()) {
             CDSGravaPedido_ProdutoDet.Edit();
         } else {
@@ -371,14 +372,20 @@ void TUniFrameGravaPedido::GravarLinha(std::int32_t codigo, std::int32_t posicao
 
 void TUniFrameGravaPedido::GravarMesa(std::int32_t codigo, const std::string& situacao) {
     TUniMainModule& sessao = UniMainModule();
-    db::Reopen(CDSGravaMesa, "SELECT * FROM MESA WHERE CODIGO_MESA = " + rtl::QuotedStr(sessao.SisCodigo_Mesa));
-    CDSGravaMesa.First();
-    CDSGravaMesa.Edit();
-    CDSGravaMesa.FieldByName("CODIGO_EMPRESA").SetAsInteger(sessao.SisCodigo_Empresa);
-    CDSGravaMesa.FieldByName("CODIGO_PEDIDO").SetAsInteger(codigo);
-    CDSGravaMesa.FieldByName("SITUACAO_MESA").SetAsString(situacao);
-    CDSGravaMesa.Post();
-    AplicarOuRecusar(CDSGravaMesa, "MESA " + sessao.SisCodigo_Mesa);
+    // The row is locked by this transaction since TravarMesa: found by its
+    // code, with nothing read first.
+    CDSGravaMesa.Close();
+    CDSGravaMesa.SetCommandText(
+        "UPDATE MESA SET CODIGO_EMPRESA = ?, CODIGO_PEDIDO = ?, SITUACAO_MESA = ? WHERE CODIGO_MESA = ?");
+    CDSGravaMesa.SetParams(
+        {std::int64_t{sessao.SisCodigo_Empresa}, std::int64_t{codigo}, situacao, sessao.SisCodigo_Mesa});
+    try {
+        if (CDSGravaMesa.Execute() == 0) throw LinhaRecusada("Operation aborted");
+    } catch (const db::DbError& erro) {
+        if (erro.IsConnectionLost()) throw;
+        spdlog::warn("MESA {} not stored: {}", sessao.SisCodigo_Mesa, erro.what());
+        throw LinhaRecusada("Operation aborted");
+    }
 }
 
 }  // namespace quindel

@@ -63,6 +63,8 @@ void TUniFrameGravaPedido::ImprimePedidoNaProducao(const std::string& CodigoPedi
 void TUniFrameGravaPedido::ImprimirPendentes(const std::string& n) {
     const std::string e = std::to_string(UniMainModule().SisCodigo_Empresa);
 
+    // The code bound: after every send, with nothing pending most of the
+    // time, the list costs one exchange with the server.
     db::Reopen(CDSListaCozinha,
                "SELECT * FROM PEDIDO_PRODUTO A "
                " JOIN PEDIDO B ON (B.CODIGO_EMPRESA = A.CODIGO_EMPRESA) "
@@ -74,7 +76,8 @@ void TUniFrameGravaPedido::ImprimirPendentes(const std::string& n) {
                " LEFT JOIN VENDEDOR E ON (E.CODIGO_VENDEDOR = A.CODIGO_VENDEDOR) "
                " LEFT JOIN IMPRESSORA F ON (F.CODIGO_IMPRESSORA = A.CODIGO_IMPRESSORA) "
                " WHERE A.IMPRIME_PEDIDOPRODUTO = " +
-                   rtl::QuotedStr("S") + " AND         A1.CODIGO_IMPRESSORA > 0 " + " AND B.CODIGO_PEDIDO = " + n);
+                   rtl::QuotedStr("S") + " AND         A1.CODIGO_IMPRESSORA > 0 " + " AND B.CODIGO_PEDIDO = ?",
+               {std::int64_t{std::stoll(n)}});
     if (CDSListaCozinha.IsEmpty()) return;
     CDSListaCozinha.First();
     if (CDSListaCozinha.FieldByName("TIPOIMPRESSAO_COZINHA").AsString() == "M") {

@@ -2,6 +2,9 @@
 
 #include "order/frame_grava_pedido.h"
 
+#include <set>
+#include <vector>
+
 #include "order/numeros_do_processo.h"
 #include "order/trava.h"
 #include "platform/db/reopen.h"
@@ -21,25 +24,36 @@ std::int32_t TUniFrameGravaPedido::NovoCodigo(const std::string& Tabela, const s
     return static_cast<std::int32_t>(consulta.FieldByName("Novo").AsInteger());
 }
 
-std::int32_t TUniFrameGravaPedido::GerarSenhaPedido(std::int32_t SenhaAtual) {
-    bool precisa = false;
-    for (CDSProduto_Grid.First(); !CDSProduto_Grid.Eof(); CDSProduto_Grid.Next()) {
-        db::Reopen(CDSTemp, "SELECT * FROM PRODUTO WHERE CODIGO_PRODUTO = " +
-                                std::to_string(CDSProduto_Grid.FieldByName("Codigo_Produto").AsInteger()));
-        if (CDSTemp.FieldByName("SENHA_PRODUTO").AsString() == "S") precisa = true;
+bool TUniFrameGravaPedido::AlgumProdutoPedeSenha() {
+    // One read for all the lines' products: a marker per distinct product.
+    std::set<std::int64_t> produtos;
+    for (CDSProduto_Grid.First(); !CDSProduto_Grid.Eof(); CDSProduto_Grid.Next())
+        produtos.insert(CDSProduto_Grid.FieldByName("Codigo_Produto").AsInteger());
+    if (produtos.empty()) return false;
+    std::string marcadores;
+    std::vector<db::Value> valores;
+    for (std::int64_t produto : produtos) {
+        marcadores += marcadores.empty() ? "?" : ", ?";
+        valores.emplace_back(produto);
     }
-    if (!precisa || SenhaAtual > 0) return 0;
+    db::Reopen(
+        CDSTemp,
+        "SELECT COUNT(*) AS PEDEM FROM PRODUTO WHERE SENHA_PRODUTO = 'S' AND CODIGO_PRODUTO IN (" + marcadores + ")",
+        std::move(valores));
+    return CDSTemp.FieldByName("PEDEM").AsInteger() > 0;
+}
 
-    const std::string dia = rtl::QuotedStr(TrocaCar(rtl::DateToStr(rtl::Now()), "/", "."));
-    const std::string travaDoDia = "SELECT NUMERO_SENHAPDV FROM SENHAPDV WHERE DATA_SENHAPDV = " + dia + " WITH LOCK";
+std::int32_t TUniFrameGravaPedido::GerarSenhaPedido(std::int32_t SenhaAtual) {
+    if (SenhaAtual > 0 || !AlgumProdutoPedeSenha()) return 0;
+
+    const std::string dia = TrocaCar(rtl::DateToStr(rtl::Now()), "/", ".");
+    const std::string travaDoDia = "SELECT * FROM SENHAPDV A WHERE DATA_SENHAPDV = ? WITH LOCK";
     // The day's draws wait for one another here, so the counter is read and
     // raised by one transaction at a time: those of this process in turn,
     // until the write commits or rolls back (GravarPedido lets go), others
-    // on the row's lock.
+    // on the row's lock. The row is read as it is locked.
     vezDaSenha_ = NumerosDoProcesso::Do(UniMainModule().SQLConectionFirebird.ParamValue("Database")).VezDaSenha();
-    Travar(CDSTrava, travaDoDia);
-    db::Reopen(CDSSenha, "SELECT * FROM SENHAPDV A WHERE DATA_SENHAPDV = " + dia);
-    const bool primeiraDoDia = CDSSenha.IsEmpty();
+    const bool primeiraDoDia = !Travar(CDSSenha, travaDoDia, {dia});
     if (primeiraDoDia) {
         CDSSenha.Append();
         CDSSenha.FieldByName("DATA_SENHAPDV").SetAsDateTime(rtl::Now());
@@ -51,8 +65,9 @@ std::int32_t TUniFrameGravaPedido::GerarSenhaPedido(std::int32_t SenhaAtual) {
     CDSSenha.Post();
     if (CDSSenha.ApplyUpdates(0) > 0) {
         // Another session created the day's row first: draw again from it.
-        if (primeiraDoDia && Travar(CDSTrava, travaDoDia)) throw OutroGravou("SENHAPDV: " + CDSSenha.LastApplyError());
-        Recusar(CDSSenha, "SENHAPDV " + dia);
+        if (primeiraDoDia && Travar(CDSTrava, travaDoDia, {dia}))
+            throw OutroGravou("SENHAPDV: " + CDSSenha.LastApplyError());
+        Recusar(CDSSenha, "SENHAPDV " + rtl::QuotedStr(dia));
     }
     return static_cast<std::int32_t>(CDSSenha.FieldByName("NUMERO_SENHAPDV").AsInteger());
 }

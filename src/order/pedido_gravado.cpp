@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/db/dataset.h"
+#include "platform/db/field.h"
 #include "platform/db/reopen.h"
 
 namespace quindel {
@@ -17,14 +18,24 @@ bool MesmoNome(std::string_view a, std::string_view b) {
            });
 }
 
-// The current row's columns, leaving out those named in `fora`.
-Colunas ColunasDaLinha(db::DataSet& dados, std::initializer_list<std::string_view> fora) {
+bool EBlob(db::FieldType tipo) { return tipo == db::FieldType::Memo || tipo == db::FieldType::Blob; }
+
+// The current row's columns, leaving out those named in `fora`; a blob
+// column's value comes from `escrita`, when given, instead of the server.
+Colunas ColunasDaLinha(db::DataSet& dados, std::initializer_list<std::string_view> fora,
+                       const LinhaGravada* escrita = nullptr) {
     Colunas colunas;
     for (std::size_t i = 0; i < dados.FieldCount(); ++i) {
         db::Field& campo = dados.Fields(i);
         const bool excluida = std::any_of(fora.begin(), fora.end(),
                                           [&](std::string_view nome) { return MesmoNome(nome, campo.FieldName()); });
-        if (!excluida) colunas.emplace_back(campo.FieldName(), campo.AsValue());
+        if (excluida) continue;
+        if (escrita && EBlob(campo.DataType())) {
+            const db::Value& valor = ValorDe(escrita->colunas, campo.FieldName());
+            colunas.emplace_back(campo.FieldName(), db::IsNull(valor) ? valor : db::ConvertTo(campo.DataType(), valor));
+        } else {
+            colunas.emplace_back(campo.FieldName(), campo.AsValue());
+        }
     }
     return colunas;
 }
@@ -48,23 +59,28 @@ void DefinirValor(Colunas& colunas, std::string_view nome, db::Value valor) {
     colunas.emplace_back(std::string(nome), std::move(valor));
 }
 
-PedidoGravado LerPedidoGravado(db::Connection& conexao, std::int32_t empresa, std::int32_t codigo) {
+PedidoGravado LerPedidoGravado(db::Connection& conexao, std::int32_t empresa, std::int32_t codigo,
+                               const std::vector<LinhaGravada>* escritas) {
     PedidoGravado pedido{.codigo = codigo, .linhas = {}};
     if (codigo == 0) return pedido;
-    const std::string chave =
-        " WHERE CODIGO_EMPRESA = " + std::to_string(empresa) + " AND CODIGO_PEDIDO = " + std::to_string(codigo);
+    // The keys bound: the two texts are prepared once per connection.
+    const std::string chave = " WHERE CODIGO_EMPRESA = ? AND CODIGO_PEDIDO = ?";
+    const std::vector<db::Value> valores{std::int64_t{empresa}, std::int64_t{codigo}};
 
     db::DataSet linhas(conexao);
-    db::Reopen(linhas, "SELECT * FROM PEDIDO_PRODUTO" + chave + " ORDER BY PEDIDO_ITEM");
+    db::Reopen(linhas, "SELECT * FROM PEDIDO_PRODUTO" + chave + " ORDER BY PEDIDO_ITEM", valores);
     for (linhas.First(); !linhas.Eof(); linhas.Next()) {
-        pedido.linhas.push_back(
-            LinhaGravada{.item = static_cast<std::int32_t>(linhas.FieldByName("PEDIDO_ITEM").AsInteger()),
-                         .colunas = ColunasDaLinha(linhas, {"CODIGO_EMPRESA", "CODIGO_PEDIDO", "PEDIDO_ITEM"}),
-                         .detalhes = {}});
+        const auto item = static_cast<std::int32_t>(linhas.FieldByName("PEDIDO_ITEM").AsInteger());
+        const bool escrita = escritas && item >= 1 && static_cast<std::size_t>(item) <= escritas->size();
+        pedido.linhas.push_back(LinhaGravada{
+            .item = item,
+            .colunas = ColunasDaLinha(linhas, {"CODIGO_EMPRESA", "CODIGO_PEDIDO", "PEDIDO_ITEM"},
+                                      escrita ? &(*escritas)[static_cast<std::size_t>(item) - 1] : nullptr),
+            .detalhes = {}});
     }
 
     db::DataSet detalhes(conexao);
-    db::Reopen(detalhes, "SELECT * FROM PEDIDO_PRODUTODET" + chave + " ORDER BY PEDIDO_ITEM, CODIGO_DETALHE");
+    db::Reopen(detalhes, "SELECT * FROM PEDIDO_PRODUTODET" + chave + " ORDER BY PEDIDO_ITEM, CODIGO_DETALHE", valores);
     for (detalhes.First(); !detalhes.Eof(); detalhes.Next()) {
         const auto item = detalhes.FieldByName("PEDIDO_ITEM").AsInteger();
         auto linha = std::find_if(pedido.linhas.begin(), pedido.linhas.end(),

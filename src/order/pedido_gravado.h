@@ -45,7 +45,11 @@ struct PedidoGravado {
 
 // Lines and extras of order `codigo` of company `empresa` as stored now (in
 // the connection's transaction, if one is open). Code 0 reads nothing.
-PedidoGravado LerPedidoGravado(db::Connection& conexao, std::int32_t empresa, std::int32_t codigo);
+// `escritas`, when given, are the lines this transaction has just stored at
+// PEDIDO_ITEM 1, 2, ...: a line's blob columns (the note) hold what was
+// stored, so they are taken from there rather than fetched one by one.
+PedidoGravado LerPedidoGravado(db::Connection& conexao, std::int32_t empresa, std::int32_t codigo,
+                               const std::vector<LinhaGravada>* escritas = nullptr);
 
 // Whether two lines are the same order line: same product, quantity, price,
 // time and note. The print flag and the seller may have changed since.

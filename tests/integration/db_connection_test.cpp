@@ -17,6 +17,7 @@
 #include "platform/db/error.h"
 #include "platform/db/idle_attachments.h"
 #include "platform/db/releaser.h"
+#include "platform/db/reopen.h"
 #include "platform/db/statement_cache.h"
 #include "platform/db/transaction.h"
 #include "support/test_database.h"
@@ -230,6 +231,24 @@ TEST_F(ConnectionTest, StatementsStayPreparedByTextUntilTheConnectionDetaches) {
     connection->Disconnect();
     connection->Connect();
     EXPECT_EQ(prepared(), 0u);
+}
+
+TEST_F(ConnectionTest, ATextWithItsKeysBoundIsPreparedOnceForEveryValue) {
+    connection->Execute("INSERT INTO T VALUES (2, 'dois')");
+    DataSet ds(*connection);
+    for (std::int64_t id : {1, 2, 1, 3}) {
+        db::Reopen(ds, "SELECT NOME FROM T WHERE ID = ?", {id});
+        EXPECT_EQ(ds.IsEmpty() ? "" : ds.FieldByName("NOME").AsString(), id == 1 ? "um" : id == 2 ? "dois" : "");
+    }
+    EXPECT_EQ(Monitored(*other, *connection,
+                        "SELECT MON$SQL_TEXT FROM MON$STATEMENTS WHERE MON$SQL_TEXT STARTING WITH 'SELECT NOME FROM T'")
+                  .size(),
+              1u);
+    // A text set without values has none: the values of the last one stay out of it.
+    ds.Close();
+    ds.SetCommandText("SELECT NOME FROM T WHERE ID = 2");
+    ds.Open();
+    EXPECT_EQ(ds.FieldByName("NOME").AsString(), "dois");
 }
 
 TEST_F(ConnectionTest, ReadsOutsideATransactionShareOneReadOnlyTransactionThatSeesEachCommit) {

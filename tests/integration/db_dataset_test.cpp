@@ -8,6 +8,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/db/reopen.h"
 #include "platform/rtl/format_settings.h"
 #include "support/regional.h"
 #include "support/test_database.h"
@@ -206,6 +207,19 @@ TEST_F(DataSetTest, ReopeningRunsTheNewCommandText) {
     EXPECT_EQ(ds.FieldByName("NOME_CLIENTE").AsString(), "Mesa do João");
     EXPECT_EQ(ds.FindField("CADASTRO"), nullptr);
     EXPECT_THROW(ds.FieldByName("CADASTRO"), DbError);
+}
+
+TEST_F(DataSetTest, AReadByBoundKeysEditsAndStoresItsRowLikeAnyOther) {
+    DataSet ds(*connection);
+    Reopen(ds, "SELECT * FROM PEDIDO_PRODUTO WHERE CODIGO_EMPRESA = ? AND CODIGO_PEDIDO = ? AND PEDIDO_ITEM = ?",
+           {std::int64_t{1}, std::int64_t{7}, std::int64_t{2}});
+    ASSERT_EQ(ds.RecordCount(), 1);
+    ds.Edit();
+    ds.FieldByName("NOME_PRODUTO").SetAsString("ÁGUA");
+    ds.Post();
+    EXPECT_EQ(ds.ApplyUpdates(0), 0);
+    EXPECT_EQ(Query("SELECT NOME_PRODUTO FROM PEDIDO_PRODUTO WHERE PEDIDO_ITEM = 2")->Fields(0).AsString(), "ÁGUA");
+    connection->Execute("UPDATE PEDIDO_PRODUTO SET NOME_PRODUTO = NULL WHERE PEDIDO_ITEM = 2");
 }
 
 TEST_F(DataSetTest, ARefusedStatementRaisesTheServersText) {

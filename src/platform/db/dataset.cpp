@@ -70,7 +70,7 @@ void DataSet::Open() {
         detail::Work work(*connection_, kind);
         fb::StatusScope status;
         try {
-            detail::InputMessage input(work, prepared.input.get(), {});
+            detail::InputMessage input(work, prepared.input.get(), params_);
             fb::Ref<Firebird::IResultSet> cursor(prepared.statement->openCursor(
                 status.get(), work.Transaction(), input.Metadata(), input.Buffer(), prepared.output.get(), 0));
             std::vector<unsigned char> message(prepared.output->getMessageLength(status.get()));
@@ -138,7 +138,7 @@ void DataSet::Close() {
 
 std::uint64_t DataSet::Execute() {
     Close();
-    return connection_->Execute(commandText_);
+    return connection_->Execute(commandText_, params_);
 }
 
 void DataSet::Posted(std::size_t rowIndex, bool inserted, std::vector<Value>&& before) {

@@ -1,6 +1,9 @@
 #pragma once
 // DataSet: a statement on a Connection and all the rows it returned.
 //   Close(); SetCommandText(sql); Open();   // runs it and fetches every row
+// Values set with SetParams are bound to the text's "?" markers, in order,
+// at Open and Execute: a text that keeps its keys out of it is prepared
+// once per connection and served from the statement cache after that.
 // Fields (and references to them) live until the next Open or Close.
 // Field names are the result's column names (aliases); a name seen before
 // in the row, without regard to case, is named NAME_1, NAME_2, ... in the
@@ -38,8 +41,13 @@ class DataSet : public RowSet {
 public:
     explicit DataSet(Connection& connection) : connection_(&connection) {}
 
-    void SetCommandText(std::string sql) { commandText_ = std::move(sql); }
+    // A new text has no parameter values until SetParams gives them.
+    void SetCommandText(std::string sql) {
+        commandText_ = std::move(sql);
+        params_.clear();
+    }
     const std::string& CommandText() const { return commandText_; }
+    void SetParams(std::vector<Value> params) { params_ = std::move(params); }
 
     void Open();   // raises DbError when the server refuses the statement
     void Close();  // drops the rows and any change not applied
@@ -75,6 +83,7 @@ private:
 
     Connection* connection_;
     std::string commandText_;
+    std::vector<Value> params_;
     std::vector<Column> columns_;
     std::vector<RowStatus> status_;             // per row
     std::vector<std::vector<Value>> original_;  // per row: values as stored, for edited rows

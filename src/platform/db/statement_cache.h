@@ -3,8 +3,8 @@
 // kept by their text, so that a text run again goes to the server without
 // being compiled again. The screens build most texts with their values in
 // them: only the texts that come back (the inserts and updates a DataSet
-// builds with markers, lookups by a fixed key) find theirs here, and the
-// rest pass through; the least recently used one goes when the cache is
+// builds with markers, reads with their keys bound as values, lookups by a
+// fixed key) find theirs here, and the rest pass through; the least recently used one goes when the cache is
 // full. Statements belong to the attachment and outlive transactions; the
 // connection empties the cache before it detaches. A kept statement keeps
 // the columns of its tables as they were when it was prepared: a schema
