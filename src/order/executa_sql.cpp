@@ -11,7 +11,8 @@ bool TUniFrameGravaPedido::ExecutaSQL(const std::string& VSSql, std::vector<db::
         CDSExecuta.Close();
         CDSExecuta.SetCommandText(VSSql);
         CDSExecuta.SetParams(std::move(valores));
-        CDSExecuta.Execute();
+        // Success or failure is all the write needs to know of it.
+        CDSExecuta.Execute(db::RowCount::NotAsked);
     } catch (const std::exception& e) {
         // The waiter sees only the fixed text; the cause goes to the log.
         spdlog::error("Erro na Execução do SQL [{}]: {}", VSSql, e.what());

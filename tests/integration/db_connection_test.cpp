@@ -55,6 +55,10 @@ TEST_F(ConnectionTest, OutsideATransactionEachStatementIsCommittedAtOnce) {
     statement.SetCommandText("DELETE FROM T WHERE ID = 2");
     EXPECT_EQ(statement.Execute(), 1u);
     EXPECT_EQ(Count(*other), 1);
+    // Not asked for its count, a statement still does its work.
+    statement.SetCommandText("DELETE FROM T");
+    EXPECT_EQ(statement.Execute(RowCount::NotAsked), 0u);
+    EXPECT_EQ(Count(*other), 0);
     // The "COMMIT" the screens send after a statement has nothing left to do.
     EXPECT_EQ(connection->Execute("COMMIT"), 0u);
     EXPECT_FALSE(connection->InTransaction());

@@ -238,7 +238,7 @@ void Connection::Rollback() {
     }
 }
 
-std::uint64_t Connection::Execute(const std::string& sql, const std::vector<Value>& params) {
+std::uint64_t Connection::Execute(const std::string& sql, const std::vector<Value>& params, RowCount count) {
     const std::string verb = TransactionVerb(sql);
     if (verb == "COMMIT") {
         Attachment();
@@ -250,7 +250,8 @@ std::uint64_t Connection::Execute(const std::string& sql, const std::vector<Valu
         Rollback();
         return 0;
     }
-    return detail::Execute(*this, sql, params);
+    return detail::Execute(*this, sql, params,
+                           count == RowCount::Asked ? detail::Changed::Counted : detail::Changed::NotCounted);
 }
 
 }  // namespace quindel::db

@@ -38,6 +38,10 @@
 
 namespace quindel::db {
 
+// Whether running a statement asks the server how many rows it changed: the
+// answer costs one more exchange, which a caller that ignores it need not pay.
+enum class RowCount { Asked, NotAsked };
+
 class Connection {
 public:
     Connection() = default;
@@ -84,10 +88,12 @@ public:
     std::uint64_t TransactionNumber() const { return transactionNumber_; }
 
     // Runs one statement that returns no rows, with `params` bound to its
-    // "?" markers in order; returns the number of rows it changed. The text
-    // "COMMIT" (or "ROLLBACK") ends the explicit transaction if one is open
-    // and otherwise does nothing, since every statement is committed already.
-    std::uint64_t Execute(const std::string& sql, const std::vector<Value>& params = {});
+    // "?" markers in order; returns the number of rows it changed (0 when
+    // not asked). The text "COMMIT" (or "ROLLBACK") ends the explicit
+    // transaction if one is open and otherwise does nothing, since every
+    // statement is committed already.
+    std::uint64_t Execute(const std::string& sql, const std::vector<Value>& params = {},
+                          RowCount count = RowCount::Asked);
 
     // For the statement layer of this library: the attachment, and the
     // explicit transaction or nullptr.

@@ -136,9 +136,9 @@ void DataSet::Close() {
     unreadBlobs_.clear();
 }
 
-std::uint64_t DataSet::Execute() {
+std::uint64_t DataSet::Execute(RowCount count) {
     Close();
-    return connection_->Execute(commandText_, params_);
+    return connection_->Execute(commandText_, params_, count);
 }
 
 void DataSet::Posted(std::size_t rowIndex, bool inserted, std::vector<Value>&& before) {

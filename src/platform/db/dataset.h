@@ -53,8 +53,8 @@ public:
     void Close();  // drops the rows and any change not applied
 
     // Runs the command text as a statement without rows; returns the number
-    // of rows it changed (see Connection::Execute).
-    std::uint64_t Execute();
+    // of rows it changed, 0 when not asked (see Connection::Execute).
+    std::uint64_t Execute(RowCount count = RowCount::Asked);
 
     // Sends the posted changes, in the order they were first made (a row
     // being edited is posted first). Stops once the failed rows exceed

@@ -248,12 +248,13 @@ std::string ReadBlob(Firebird::IAttachment* attachment, Firebird::ITransaction* 
     return bytes;
 }
 
-std::uint64_t Execute(Connection& connection, const std::string& sql, const std::vector<Value>& params) {
+std::uint64_t Execute(Connection& connection, const std::string& sql, const std::vector<Value>& params,
+                      Changed changed) {
     return connection.Run([&] {
         Work work(connection, Work::Kind::Write);
-        const std::uint64_t changed = Execute(work, sql, params);
+        const std::uint64_t rows = Execute(work, sql, params, changed);
         work.Done();
-        return changed;
+        return rows;
     });
 }
 
@@ -274,7 +275,15 @@ std::uint64_t Execute(Work& work, const std::string& sql, const std::vector<Valu
         const bool returns = !prepared.columns.empty();
         statement->execute(status.get(), work.Transaction(), input.Metadata(), input.Buffer(),
                            returns ? prepared.output.get() : nullptr, returns ? row.data() : nullptr);
-        return changed == Changed::One ? 1 : statement->getAffectedRecords(status.get());
+        switch (changed) {
+            case Changed::One:
+                return 1;
+            case Changed::NotCounted:
+                return 0;
+            case Changed::Counted:
+                break;
+        }
+        return statement->getAffectedRecords(status.get());
     } catch (const Firebird::FbException& e) {
         throw fb::ToDbError(e);
     }

@@ -58,13 +58,15 @@ std::optional<ISC_QUAD> BlobId(const ColumnLayout& column, const unsigned char* 
 std::string ReadBlob(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction, ISC_QUAD id);
 
 // Whether a statement's changed rows are asked of the server (one more
-// round trip) or known: an INSERT ... VALUES that succeeds stores one row.
-enum class Changed { Counted, One };
+// round trip), known (an INSERT ... VALUES that succeeds stores one row), or
+// of no interest to the caller (0 is returned).
+enum class Changed { Counted, One, NotCounted };
 
 // Runs a statement without rows in `work`; returns the rows it changed.
 std::uint64_t Execute(Work& work, const std::string& sql, const std::vector<Value>& params,
                       Changed changed = Changed::Counted);
 // The same in a Work of its own, committed when the statement succeeds.
-std::uint64_t Execute(Connection& connection, const std::string& sql, const std::vector<Value>& params);
+std::uint64_t Execute(Connection& connection, const std::string& sql, const std::vector<Value>& params,
+                      Changed changed = Changed::Counted);
 
 }  // namespace quindel::db::detail
