@@ -60,14 +60,22 @@ Others OthersThan(db::Connection& from) {
     return others;
 }
 
+constexpr auto kRestAfter = 300ms;
+
+// The program's own server in this process on the database at `location`,
+// run from `folder`, its sessions resting after kRestAfter without an event.
+web::Server& ServerThatRests(test::RunFolder& folder, const std::string& location) {
+    folder.Ini(location);
+    folder.Picture();
+    web::ServerSettings settings = TUniServerModule::Settings();
+    settings.restAfter = kRestAfter;
+    return test::StartProgramServer(settings);
+}
+
 TEST(SessionRest, AnIdleWaitersAttachmentIsKeptForTheProcessAndHisNextTapGoesOnWithHisOrder) {
     test::TestDatabase database(test::kDemoScripts);
     test::RunFolder folder;
-    folder.Ini(database.Location());
-    folder.Picture();
-    web::ServerSettings settings = TUniServerModule::Settings();
-    settings.restAfter = 300ms;
-    web::Server& server = test::StartProgramServer(settings);
+    web::Server& server = ServerThatRests(folder, database.Location());
 
     auto monitor = database.Connect();
     test::PageClient page(server.Port());
@@ -123,11 +131,7 @@ TEST(SessionRest, ADatabaseServerThatHangsNeverHoldsTheNextTapAndTheOrderIsSentO
         test::PrivateFirebird firebird;
         test::TestDatabase database(test::kDemoScripts, firebird.Address());
         test::RunFolder folder;
-        folder.Ini(database.Location());
-        folder.Picture();
-        web::ServerSettings settings = TUniServerModule::Settings();
-        settings.restAfter = 300ms;
-        web::Server& server = test::StartProgramServer(settings);
+        web::Server& server = ServerThatRests(folder, database.Location());
 
         auto monitor = database.Connect();
         test::PageClient page(server.Port());
@@ -146,7 +150,7 @@ TEST(SessionRest, ADatabaseServerThatHangsNeverHoldsTheNextTapAndTheOrderIsSentO
             firebird.Hang();
         } else {
             firebird.Hang();
-            std::this_thread::sleep_for(5 * settings.restAfter);  // the worker's wait for an event ends, and it rests
+            std::this_thread::sleep_for(5 * kRestAfter);  // the worker's wait for an event ends, and it rests
         }
         // The board, by way of the side menu, needs no database.
         EXPECT_TRUE(AnsweredWhileHung(firebird, [&] {
