@@ -168,7 +168,8 @@ PedidoGravado TUniFrameGravaPedido::TravarPedidoGravado(std::int32_t codigo) {
     // The header locked against the production tickets of another session.
     Travar(CDSTrava, "SELECT CODIGO_PEDIDO FROM PEDIDO WHERE CODIGO_EMPRESA = ? AND CODIGO_PEDIDO = ? WITH LOCK",
            {std::int64_t{sessao.SisCodigo_Empresa}, std::int64_t{codigo}});
-    return LerPedidoGravado(sessao.SQLConectionFirebird, sessao.SisCodigo_Empresa, codigo);
+    // Lines not written since this session read them keep the notes it read.
+    return LerPedidoGravado(sessao.SQLConectionFirebird, sessao.SisCodigo_Empresa, codigo, nullptr, &pedidoCarregado_);
 }
 
 std::int32_t TUniFrameGravaPedido::GravarCabecalho(std::int32_t codigo, const std::string& Situacao, Currency total) {

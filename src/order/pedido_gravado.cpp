@@ -60,7 +60,7 @@ void DefinirValor(Colunas& colunas, std::string_view nome, db::Value valor) {
 }
 
 PedidoGravado LerPedidoGravado(db::Connection& conexao, std::int32_t empresa, std::int32_t codigo,
-                               const std::vector<LinhaGravada>* escritas) {
+                               const std::vector<LinhaGravada>* escritas, const PedidoGravado* conhecido) {
     PedidoGravado pedido{.codigo = codigo, .linhas = {}};
     if (codigo == 0) return pedido;
     // The keys bound: the two texts are prepared once per connection.
@@ -68,14 +68,27 @@ PedidoGravado LerPedidoGravado(db::Connection& conexao, std::int32_t empresa, st
     const std::vector<db::Value> valores{std::int64_t{empresa}, std::int64_t{codigo}};
 
     db::DataSet linhas(conexao);
-    db::Reopen(linhas, "SELECT * FROM PEDIDO_PRODUTO" + chave + " ORDER BY PEDIDO_ITEM", valores);
+    db::Reopen(
+        linhas,
+        "SELECT P.*, P.RDB$RECORD_VERSION AS VERSAO_DA_LINHA FROM PEDIDO_PRODUTO P" + chave + " ORDER BY P.PEDIDO_ITEM",
+        valores);
     for (linhas.First(); !linhas.Eof(); linhas.Next()) {
         const auto item = static_cast<std::int32_t>(linhas.FieldByName("PEDIDO_ITEM").AsInteger());
-        const bool escrita = escritas && item >= 1 && static_cast<std::size_t>(item) <= escritas->size();
+        const std::int64_t versao = linhas.FieldByName("VERSAO_DA_LINHA").AsInteger();
+        const LinhaGravada* sabida = nullptr;
+        if (escritas && item >= 1 && static_cast<std::size_t>(item) <= escritas->size()) {
+            sabida = &(*escritas)[static_cast<std::size_t>(item) - 1];
+        } else if (conhecido) {
+            const auto mesma =
+                std::find_if(conhecido->linhas.begin(), conhecido->linhas.end(),
+                             [&](const LinhaGravada& l) { return l.item == item && l.versao == versao; });
+            if (mesma != conhecido->linhas.end()) sabida = &*mesma;
+        }
         pedido.linhas.push_back(LinhaGravada{
             .item = item,
-            .colunas = ColunasDaLinha(linhas, {"CODIGO_EMPRESA", "CODIGO_PEDIDO", "PEDIDO_ITEM"},
-                                      escrita ? &(*escritas)[static_cast<std::size_t>(item) - 1] : nullptr),
+            .versao = versao,
+            .colunas =
+                ColunasDaLinha(linhas, {"CODIGO_EMPRESA", "CODIGO_PEDIDO", "PEDIDO_ITEM", "VERSAO_DA_LINHA"}, sabida),
             .detalhes = {}});
     }
 

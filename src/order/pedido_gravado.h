@@ -31,8 +31,9 @@ struct DetalheGravado {
 };
 
 struct LinhaGravada {
-    std::int32_t item = 0;  // PEDIDO_ITEM as stored; 0 for a line not stored yet
-    Colunas colunas;        // every column but CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM
+    std::int32_t item = 0;    // PEDIDO_ITEM as stored; 0 for a line not stored yet
+    std::int64_t versao = 0;  // the row's RDB$RECORD_VERSION as read; 0 for a line not read
+    Colunas colunas;          // every column but CODIGO_EMPRESA, CODIGO_PEDIDO, PEDIDO_ITEM
     std::vector<DetalheGravado> detalhes;
     friend bool operator==(const LinhaGravada&, const LinhaGravada&) = default;
 };
@@ -45,11 +46,16 @@ struct PedidoGravado {
 
 // Lines and extras of order `codigo` of company `empresa` as stored now (in
 // the connection's transaction, if one is open). Code 0 reads nothing.
-// `escritas`, when given, are the lines this transaction has just stored at
-// PEDIDO_ITEM 1, 2, ...: a line's blob columns (the note) hold what was
-// stored, so they are taken from there rather than fetched one by one.
+// A line's blob columns (the note) are fetched one by one, except where
+// they are known already:
+// - `escritas`, when given, are the lines this transaction has just stored
+//   at PEDIDO_ITEM 1, 2, ...;
+// - `conhecido`, when given, is the order as read before: a row whose item
+//   and record version are those of a line there was not written since, so
+//   its note is that line's.
 PedidoGravado LerPedidoGravado(db::Connection& conexao, std::int32_t empresa, std::int32_t codigo,
-                               const std::vector<LinhaGravada>* escritas = nullptr);
+                               const std::vector<LinhaGravada>* escritas = nullptr,
+                               const PedidoGravado* conhecido = nullptr);
 
 // Whether two lines are the same order line: same product, quantity, price,
 // time and note. The print flag and the seller may have changed since.

@@ -204,6 +204,32 @@ TEST_F(ConcorrenciaTest, AWaiterWritingBehindAnothersBackKeepsTheOthersLines) {
     CadaNotaImpressaUmaVez(impressos, notas);
 }
 
+// The write reads the stored order again under the table's lock and keeps
+// the notes it loaded only for rows nobody wrote since: a note the back
+// office changed after the load is seen, and what it stored stays.
+TEST_F(ConcorrenciaTest, ANoteChangedAfterTheLoadIsSeenByTheWriteAndKept) {
+    const std::string mesa = test::NovaMesa(*conexao);
+    test::SessaoPedido ana(banco);
+    ana.Entrar();
+    ana.EscolherMesa(mesa);
+    ana.Lancar(21, 1, {}, "nota-A-01");
+    ana.Lancar(5, 1, {}, "nota-A-02");
+    ana.motor->GravarPedido("A");
+
+    ana.EscolherMesa(mesa);
+    conexao->Execute(
+        "UPDATE PEDIDO_PRODUTO SET OBS_PEDIDOPRODUTO = 'nota do caixa' WHERE OBS_PEDIDOPRODUTO = 'nota-A-01'");
+    ana.Lancar(22, 1, {}, "nota-A-03");
+    ana.motor->GravarPedido("A");
+    EXPECT_EQ(NotasGravadas(mesa), (std::vector<std::string>{"nota do caixa", "nota-A-02", "nota-A-03"}));
+
+    // Nothing written since the load: the notes loaded go as they were.
+    ana.EscolherMesa(mesa);
+    ana.Lancar(24, 1, {}, "nota-A-04");
+    ana.motor->GravarPedido("A");
+    EXPECT_EQ(NotasGravadas(mesa), (std::vector<std::string>{"nota do caixa", "nota-A-02", "nota-A-03", "nota-A-04"}));
+}
+
 TEST_F(ConcorrenciaTest, TwoWaitersSendingToOneTableAtTheSameMomentLoseNothingAndPrintEachLineOnce) {
     const std::string mesa = test::NovaMesa(*conexao);
     test::Impressos impressos("Mesa " + mesa, {"COZINHA", "BAR"});
