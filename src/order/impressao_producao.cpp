@@ -39,6 +39,9 @@ const std::string kLinhasProducao =
 
 const std::string kCabecalhoTicket = "SELECT * " + kLinhasProducao;
 
+// What is true when no ticket of the send came out: the next send prints them.
+constexpr const char* kNaoImpressos = "O pedido foi gravado; os itens não impressos saem no próximo envio.";
+
 }  // namespace
 
 void TUniFrameGravaPedido::ImprimePedidoNaProducao(const std::string& CodigoPedidoProducao) {
@@ -47,7 +50,7 @@ void TUniFrameGravaPedido::ImprimePedidoNaProducao(const std::string& CodigoPedi
         ImprimirPendentes(CodigoPedidoProducao);
     } catch (const print::PrintError& falha) {
         // The ticket that failed was rolled back with its marks.
-        AvisarFalhaDeImpressao(falha, "O pedido foi gravado; os itens não impressos saem no próximo envio.");
+        AvisarFalhaDeImpressao(falha, kNaoImpressos);
     } catch (const db::DbError& erro) {
         // The order was committed before any ticket: asking the waiter to
         // try again would say it was not. A ticket printed whose marks were
@@ -56,7 +59,7 @@ void TUniFrameGravaPedido::ImprimePedidoNaProducao(const std::string& CodigoPedi
         AvisarConexaoPerdida(erro, ticketSemMarca_
                                        ? "O pedido foi gravado e seus tickets impressos; eles podem sair de novo no "
                                          "próximo envio."
-                                       : "O pedido foi gravado; os itens não impressos saem no próximo envio.");
+                                       : kNaoImpressos);
     }
 }
 
